@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Prepares the embedded default for the user who runs it: a SQLite courier database created
+# from db/, the ODBC data source DBCOURIER in the user's own odbc.ini (never /etc), a work
+# area holding copies of samples/, and the settings files a first start needs. Idempotent:
+# what exists is kept.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+config=${WINDIR:-${XDG_CONFIG_HOME:-$HOME/.config}/rezadavede}
+data=${XDG_DATA_HOME:-$HOME/.local/share}/rezadavede
+work=${REZ_WORK_AREA:-$HOME/rezadavede}
+mkdir -p "$config" "$data" "$work"
+
+db="$data/courier.db"
+if [ ! -f "$db" ]; then
+  tmp="$db.tmp"
+  rm -f "$tmp"
+  sqlite3 "$tmp" < "$root/db/courier_schema.sql"
+  sqlite3 "$tmp" < "$root/db/reference_data.sql"
+  mv "$tmp" "$db"
+  echo "Base de datos creada: $db"
+fi
+
+if ! odbcinst -q -s -h -n DBCOURIER >/dev/null 2>&1; then
+  template=$(mktemp)
+  printf '[DBCOURIER]\nDescription=Base Courier local (SQLite)\nDriver=SQLite3\nDatabase=%s\nTimeout=5000\n' "$db" >"$template"
+  odbcinst -i -s -h -f "$template" >/dev/null
+  rm -f "$template"
+  echo "Origen de datos DBCOURIER agregado al odbc.ini del usuario"
+fi
+
+# Work area: one input and one temporary folder per source kind, with the sample files.
+for kind in jrx yumo viajes prealerta eshop; do
+  mkdir -p "$work/$kind/entrada" "$work/$kind/temp"
+  if [ -d "$root/samples/$kind" ] && [ -z "$(ls -A "$work/$kind/entrada")" ] && [ ! -d "$work/$kind/temp/Procesados" ]; then
+    cp "$root/samples/$kind"/* "$work/$kind/entrada/" 2>/dev/null || true
+  fi
+done
+[ -f "$work/ref_documentos.txt" ] || cp "$root/samples/ref_documentos.txt" "$work/ref_documentos.txt" 2>/dev/null || true
+
+ini="$config/IMPORTACION.INI"
+if [ ! -f "$ini" ]; then
+  {
+    printf '[GENERAL]\nREF_DOC=%s\n\n' "$work"
+    for pair in JRX:jrx:XML YUMO:yumo:XML VIAJES:viajes:XML PREALERTA:prealerta:XLS ESHOP:eshop:XLS; do
+      IFS=: read -r section kind e <<<"$pair"
+      printf '[%s]\nIN=%s\nTEMP=%s\nEXT=%s\n\n' "$section" "$work/$kind/entrada" "$work/$kind/temp" "$e"
+    done
+  } >"$ini"
+  echo "Configuracion creada: $ini"
+fi
+
+exe_ini="$config/rezadavede.ini"
+if [ ! -f "$exe_ini" ]; then
+  umask 077
+  printf '[BASE]\nUSER=sysdba\nPASS=lumbrosia\n\n[CAMBIO]\nURL=http://127.0.0.1:8765\n' >"$exe_ini"
+  echo "Configuracion del programa creada: $exe_ini"
+fi

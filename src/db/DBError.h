@@ -1,0 +1,26 @@
+// Database errors carry the SQLSTATE and the driver's message so that callers can tell a
+// duplicate key from a lost connection.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace rez {
+
+class DBError : public std::runtime_error {
+public:
+    DBError(std::string sqlstate, long native, const std::string& message)
+        : std::runtime_error(message), sqlstate_(std::move(sqlstate)), native_(native) {}
+    const std::string& sqlstate() const { return sqlstate_; }
+    long native() const { return native_; }
+    // The kind name shown in messages of the form "<kind> error raised, with message : <text>".
+    static constexpr const char* kind_name = "EDatabaseError";
+    // A key or unique index rejected the row (PostgreSQL 23505, SQLite constraint failure).
+    bool is_duplicate_key() const;
+
+private:
+    std::string sqlstate_;
+    long native_;
+};
+
+} // namespace rez

@@ -1,0 +1,172 @@
+#include "db/DBobj.h"
+
+#include "util/InifilesX.h"
+#include "util/fechas.h"
+#include "util/text.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace rez {
+
+std::vector<std::string> LogsQuerys;
+
+bool DBError::is_duplicate_key() const {
+    if (sqlstate() == "23505") return true;
+    // SQLite's driver reports every constraint failure as HY000 with native code 19; only the
+    // text tells a taken key from a failed check.
+    std::string text = UpperCase(what());
+    return sqlstate() == "HY000" && native() == 19 && (contains(text, "UNIQUE") || contains(text, "PRIMARY KEY"));
+}
+
+void odbc_check(short rc, short handle_type, void* handle, const char* what) {
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) return;
+    std::string state = "HY000";
+    long native = 0;
+    std::string message;
+    if (handle) {
+        for (SQLSMALLINT rec = 1;; ++rec) {
+            SQLCHAR st[6] = {0};
+            SQLINTEGER nat = 0;
+            SQLCHAR msg[1024] = {0};
+            SQLSMALLINT len = 0;
+            SQLRETURN r = SQLGetDiagRec(handle_type, handle, rec, st, &nat, msg, sizeof msg, &len);
+            if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO) break;
+            if (rec == 1) {
+                state = reinterpret_cast<char*>(st);
+                native = nat;
+            }
+            if (!message.empty()) message += " ";
+            message += reinterpret_cast<char*>(msg);
+        }
+    }
+    if (message.empty()) message = std::string(what) + " failed";
+    throw DBError(state, native, message);
+}
+
+DBConn::DBConn() = default;
+
+DBConn::~DBConn() { free_handles(); }
+
+void DBConn::free_handles() {
+    if (dbc_) {
+        if (connected_) SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        dbc_ = nullptr;
+    }
+    if (env_) {
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        env_ = nullptr;
+    }
+    connected_ = false;
+    in_transaction_ = false;
+}
+
+bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
+    tipo_ = Parameters.Tipo;
+    tipo_motor_ = Driver_ODBC(Parameters.Alias);
+    if (tipo_ == TDBAccess::BDParadox) tipo_motor_ = "PARADOX";
+    alias_ = Parameters.Alias;
+    usuario_ = Parameters.Username;
+    password_ = Parameters.Password;
+    unidirectional_ = Parameters.UniDirectional;
+
+    // Only the ODBC layer exists on this platform. The other kinds of the enumeration open
+    // nothing and report success, as a kind without a layer always did.
+    if (tipo_ != TDBAccess::BDAdo) return true;
+    // A file path named a desktop database file, a layer that is not available here.
+    if (!Parameters.Path.empty()) return false;
+    if (Parameters.Alias.empty()) return false;
+
+    free_handles();
+    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_) != SQL_SUCCESS) return false;
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_) != SQL_SUCCESS) {
+        free_handles();
+        return false;
+    }
+    // Before connecting both drivers accept the isolation level; afterwards SQLite refuses it.
+    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED), 0);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    SQLRETURN rc = SQLConnect(dbc_, reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
+                              reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
+                              reinterpret_cast<SQLCHAR*>(Parameters.Password.data()), SQL_NTS);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+        free_handles();
+        return false;
+    }
+    connected_ = true;
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    return true;
+}
+
+void DBConn::DeConnect() {
+    if (tipo_ == TDBAccess::BDAdo) free_handles();
+}
+
+bool DBConn::IsConnected() const { return tipo_ == TDBAccess::BDAdo && connected_; }
+
+void DBConn::GetTableNames(std::vector<std::string>& l) {
+    if (!IsConnected()) return;
+    SQLHSTMT st = nullptr;
+    odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
+    SQLCHAR type[] = "TABLE";
+    SQLRETURN rc = SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+        while (SQLFetch(st) == SQL_SUCCESS) {
+            SQLCHAR name[512] = {0};
+            SQLLEN ind = 0;
+            SQLGetData(st, 3, SQL_C_CHAR, name, sizeof name, &ind);
+            if (ind > 0) l.emplace_back(reinterpret_cast<char*>(name));
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+void DBConn::set_autocommit(bool on) {
+    SQLRETURN rc = SQLSetConnectAttr(
+        dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+    odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr(AUTOCOMMIT)");
+}
+
+void DBConn::BeginTransaction() {
+    if (!IsConnected()) return;
+    if (in_transaction_) throw DBError("25001", 0, "Ya hay una transacción abierta en la conexión");
+    set_autocommit(false);
+    in_transaction_ = true;
+    notify(StatementEvent::Begin, "BEGIN");
+}
+
+void DBConn::EndTransaction() {
+    if (!IsConnected() || !in_transaction_) return;
+    notify(StatementEvent::Commit, "COMMIT");
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+        // A failed commit leaves nothing half-written: roll back before reporting.
+        try {
+            odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLEndTran(COMMIT)");
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+    in_transaction_ = false;
+    set_autocommit(true);
+}
+
+void DBConn::Rollback() {
+    if (!IsConnected() || !in_transaction_) return;
+    notify(StatementEvent::Rollback, "ROLLBACK");
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    in_transaction_ = false;
+    // The connection may be gone; restoring automatic commit is then moot.
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}
+
+void add_log(const std::vector<std::string>& sql) {
+    while (LogsQuerys.size() > 500) LogsQuerys.erase(LogsQuerys.begin());
+    LogsQuerys.push_back(FormatDateTime("dd/MM/yyyy", Now()) + " - " + FormatDateTime("hh:nn:ss", Now()));
+    LogsQuerys.push_back(join_lines(sql));
+}
+
+} // namespace rez

@@ -1,0 +1,92 @@
+// The process's one connection to the courier database, over the unixODBC C API.
+#pragma once
+
+#include "db/DBError.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rez {
+
+// Access layers of the original program. Only BDAdo (through ODBC) opens anything here;
+// the other kinds keep their place in the enumeration so that stored values keep their meaning.
+enum class TDBAccess { BDAdo = 0, BDSqlConn = 1, BDFireDac = 2, BDParadox = 3, BDBDE = 4, BDUnDefined = 5 };
+
+struct TDBParameters {
+    std::string Alias;
+    std::string Username;
+    std::string Password;
+    TDBAccess Tipo = TDBAccess::BDAdo;
+    std::string Server;
+    std::string Path;
+    bool UniDirectional = false;
+};
+
+// What a statement observer sees: every statement sent and every transaction boundary.
+struct StatementEvent {
+    enum Kind { Query, Exec, Begin, Commit, Rollback } kind;
+    const std::string& text;
+};
+
+class DBConn {
+public:
+    DBConn();
+    ~DBConn();
+    DBConn(const DBConn&) = delete;
+    DBConn& operator=(const DBConn&) = delete;
+
+    // Opens the data source named by Parameters.Alias with user and password; read-uncommitted
+    // where the driver accepts it, automatic commit, kept open. Any error while opening gives false.
+    bool Connect(TDBParameters Parameters, const std::string& dbName);
+    void DeConnect();
+    bool IsConnected() const;
+    void GetTableNames(std::vector<std::string>& l);
+
+    // A transaction on the shared connection: automatic commit off until EndTransaction
+    // (commit) or Rollback. Nesting is not supported: a second Begin is an error.
+    void BeginTransaction();
+    void EndTransaction();
+    void Rollback();
+    bool InTransaction() const { return in_transaction_; }
+
+    const std::string& TipoMotor() const { return tipo_motor_; }
+    const std::string& Alias() const { return alias_; }
+    const std::string& _usuario() const { return usuario_; }
+    TDBAccess tipo() const { return tipo_; }
+    int version() const { return 0; }
+
+    // Statement observer (the benchmark records what a run executes); empty by default.
+    std::function<void(const StatementEvent&)> observer;
+    void notify(StatementEvent::Kind kind, const std::string& text) const {
+        if (observer) observer(StatementEvent{kind, text});
+    }
+
+    // Raw ODBC handle of the connection, for the query object.
+    void* hdbc() const { return dbc_; }
+
+private:
+    void free_handles();
+    void set_autocommit(bool on);
+
+    void* env_ = nullptr;
+    void* dbc_ = nullptr;
+    bool connected_ = false;
+    bool in_transaction_ = false;
+    std::string usuario_;
+    std::string password_;
+    std::string alias_;
+    std::string tipo_motor_;
+    TDBAccess tipo_ = TDBAccess::BDUnDefined;
+    bool unidirectional_ = false;
+};
+
+// Throws DBError with the diagnostics of an ODBC handle when rc is an error.
+void odbc_check(short rc, short handle_type, void* handle, const char* what);
+
+// Statement log of the original program: at most 500 lines are kept before a new entry.
+extern std::vector<std::string> LogsQuerys;
+void add_log(const std::vector<std::string>& sql);
+
+} // namespace rez

@@ -1,0 +1,330 @@
+#include "db/ImpQuery.h"
+
+#include "util/funcionesX.h"
+#include "util/state_files.h"
+#include "util/text.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace rez {
+
+std::string TStrings::Text() const { return join_lines(lines_, "\n"); }
+
+TImpQuery::TImpQuery(DBConn& db) : db_(db), driver_(db.TipoMotor()) {}
+
+TImpQuery::~TImpQuery() { free_stmt(); }
+
+void TImpQuery::free_stmt() {
+    if (stmt_) {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+void TImpQuery::SetQuery(const TStrings& lines) {
+    if (lines == sql_) return;
+    Close();
+    sql_ = lines;
+}
+
+void TImpQuery::Close() {
+    active_ = false;
+    columns_.clear();
+    rows_.clear();
+    row_ = 0;
+}
+
+void TImpQuery::SetActive(bool value) {
+    if (!value) {
+        params_.clear();
+        Close();
+        return;
+    }
+    if (active_) return;
+    TStrings text = sql_;
+    for (const auto& [name, unused] : params_) {
+        // The first entry of a name gives its value; a shorter name listed first wins.
+        std::string value;
+        for (const auto& p : params_)
+            if (p.first == name) {
+                value = p.second;
+                break;
+            }
+        std::string key = UpperCase(":" + name);
+        for (std::string& line : text.lines()) {
+            std::string out;
+            std::string upper = UpperCase(line);
+            std::size_t pos = 0;
+            while (true) {
+                std::size_t hit = upper.find(key, pos);
+                if (hit == std::string::npos) break;
+                out.append(line, pos, hit - pos);
+                out.append(value);
+                pos = hit + key.size();
+            }
+            out.append(line, pos, std::string::npos);
+            line = out;
+        }
+    }
+    run(true, text.Text());
+    active_ = true;
+}
+
+void TImpQuery::Next() {
+    if (row_ < rows_.size()) ++row_;
+}
+
+namespace {
+enum class Fetch { Text, Integer, Double };
+
+Fetch fetch_kind(SQLSMALLINT type) {
+    switch (type) {
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_REAL:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL: return Fetch::Double;
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_BIGINT:
+    case SQL_TINYINT:
+    case SQL_BIT: return Fetch::Integer;
+    default: return Fetch::Text;
+    }
+}
+} // namespace
+
+void TImpQuery::run(bool fetch, const std::string& text) {
+    Close();
+    if (!db_.IsConnected()) throw DBError("08003", 0, "No hay conexion con la base de datos");
+    db_.notify(fetch ? StatementEvent::Query : StatementEvent::Exec, text);
+    if (!stmt_) {
+        odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, db_.hdbc(), &stmt_), SQL_HANDLE_DBC, db_.hdbc(), "SQLAllocHandle");
+    } else {
+        SQLFreeStmt(stmt_, SQL_CLOSE);
+    }
+    std::string stmt_text = text;
+    SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(stmt_text.data()),
+                                 static_cast<SQLINTEGER>(stmt_text.size()));
+    odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
+    if (!fetch) {
+        SQLFreeStmt(stmt_, SQL_CLOSE);
+        return;
+    }
+    SQLSMALLINT ncols = 0;
+    SQLNumResultCols(stmt_, &ncols);
+    std::vector<Fetch> kinds;
+    for (SQLSMALLINT c = 1; c <= ncols; ++c) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(stmt_, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable);
+        columns_.emplace_back(reinterpret_cast<char*>(name));
+        kinds.push_back(fetch_kind(type));
+    }
+    std::string buf(4096, '\0');
+    while (ncols > 0) {
+        rc = SQLFetch(stmt_);
+        if (rc == SQL_NO_DATA) break;
+        odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
+        std::vector<TField> row;
+        row.reserve(static_cast<std::size_t>(ncols));
+        for (SQLSMALLINT c = 1; c <= ncols; ++c) {
+            const std::string& cname = columns_[static_cast<std::size_t>(c - 1)];
+            SQLLEN ind = 0;
+            Fetch kind = kinds[static_cast<std::size_t>(c - 1)];
+            if (kind == Fetch::Double) {
+                double v = 0;
+                odbc_check(SQLGetData(stmt_, c, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_,
+                           "SQLGetData");
+                row.push_back(ind == SQL_NULL_DATA ? TField::null_value(cname) : TField::number_value(cname, v));
+                continue;
+            }
+            if (kind == Fetch::Integer) {
+                long long v = 0;
+                odbc_check(SQLGetData(stmt_, c, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_,
+                           "SQLGetData");
+                row.push_back(ind == SQL_NULL_DATA ? TField::null_value(cname)
+                                                   : TField::text_value(cname, std::to_string(v)));
+                continue;
+            }
+            std::string value;
+            bool is_null = false;
+            while (true) {
+                rc = SQLGetData(stmt_, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
+                if (rc == SQL_NO_DATA) break;
+                odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData");
+                if (ind == SQL_NULL_DATA) {
+                    is_null = true;
+                    break;
+                }
+                if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(buf.size()))) {
+                    value.append(buf.data(), buf.size() - 1); // more to come
+                    continue;
+                }
+                value.append(buf.data(), static_cast<std::size_t>(ind));
+                break;
+            }
+            row.push_back(is_null ? TField::null_value(cname) : TField::text_value(cname, std::move(value)));
+        }
+        rows_.push_back(std::move(row));
+    }
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    row_ = 0;
+}
+
+void TImpQuery::ExecSQL() {
+    if (log) add_log(sql_.lines());
+    run(false, sql_.Text());
+}
+
+const std::vector<TField>& TImpQuery::Fields() const {
+    if (Eof()) throw DBError("24000", 0, "El cursor no esta posicionado en una fila");
+    return rows_[row_];
+}
+
+std::string TImpQuery::FieldName(const std::string& name) const {
+    return driver_ == "DBF" ? left_chars(name, 10) : name;
+}
+
+bool TImpQuery::HasField(const std::string& name) const {
+    std::string wanted = UpperCase(FieldName(name));
+    for (const std::string& c : columns_)
+        if (UpperCase(c) == wanted) return true;
+    return false;
+}
+
+const TField& TImpQuery::FieldByName(const std::string& name) const {
+    std::string wanted = UpperCase(FieldName(name));
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (UpperCase(columns_[i]) == wanted) {
+            if (Eof()) throw DBError("24000", 0, "El cursor no esta posicionado en una fila");
+            return rows_[row_][i];
+        }
+    }
+    throw DBError("42703", 0, "Campo '" + name + "' no encontrado");
+}
+
+void TImpQuery::GetFieldNames(std::vector<std::string>& list) const {
+    list.insert(list.end(), columns_.begin(), columns_.end());
+}
+
+std::string TImpQuery::StrQuoted(const std::string& s, bool ReplaceQuote, bool btrim) const {
+    std::string t = s;
+    if (ReplaceQuote) {
+        for (char& c : t)
+            if (c == '"' || c == '`' || c == '\'') c = ' ';
+    }
+    if (btrim) {
+        std::string trimmed = Trim(t);
+        if (!trimmed.empty()) t = trimmed;
+    }
+    if (t.empty() && driver_ == "ACCESS") t = " ";
+    if (driver_ == "MYSQL") t = replace_all(t, "\\", "\\\\");
+    return "'" + t + "'";
+}
+
+std::string TImpQuery::fecha_sql(TDateTime f) const {
+    bool has_time = f != DateOf(f);
+    if (driver_ == "INTERBASE" || driver_ == "SQLSERVER")
+        return "'" + FormatDateTime(has_time ? "MM/dd/yyyy HH:nn:ss" : "MM/dd/yyyy", f) + "'";
+    if (driver_ == "ACCESS") {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.10f", f);
+        // The C locale is not guaranteed inside the window: force the point.
+        std::string out(buf);
+        for (char& c : out)
+            if (c == ',') c = '.';
+        return out;
+    }
+    if (driver_ == "SYBASE" || driver_ == "MYSQL") return "'" + FormatDateTime("yyyy-MM-dd HH:nn:ss", f) + "'";
+    if (driver_ == "ORACLE") return "'" + FormatDateTime(has_time ? "DD/MM/YY HH:nn:ss" : "DD/MM/YY", f) + "'";
+    // Engines the driver list does not name (SQLite, PostgreSQL) get the compact form the
+    // courier database keeps its text dates in; both engines also read it as a date, and it
+    // sorts as text. An empty literal would break the statement.
+    return "'" + FormatDateTime(has_time ? "yyyyMMdd HH:nn:ss" : "yyyyMMdd", f) + "'";
+}
+
+std::string TImpQuery::bool_sql(int valor) const {
+    bool v = valor == 1;
+    if (driver_ == "INTERBASE" || driver_ == "SQLSERVER" || driver_ == "ORACLE" || driver_ == "MYSQL")
+        return v ? "'T'" : "'F'";
+    if (driver_ == "DEFAULT") return v ? "TRUE" : "FALSE";
+    if (driver_ == "ACCESS") return v ? "-1" : "0";
+    return "";
+}
+
+std::string TImpQuery::DoubleDef() const { return driver_ == "ACCESS" ? "DOUBLE" : "DOUBLE PRECISION"; }
+
+TDateTime TImpQuery::strYYYYMMDDtodate(const std::string& s) { return rez::strYYYYMMDDtodate(s); }
+
+long long TImpQuery::ProximoCodigo(const std::string& Tabla, long long ValorID, const std::string& nombre_clave) {
+    if (ValorID != 0) {
+        Close();
+        sql_.Clear();
+        sql_.Add("delete from " + Tabla);
+        sql_.Add("where " + nombre_clave + " = " + IntToStr(ValorID));
+        ExecSQL();
+        Close();
+        sql_.Clear();
+        sql_.Add("INSERT INTO " + Tabla + " (" + nombre_clave + ") Values (");
+        sql_.Add(IntToStr(ValorID) + ")");
+        ExecSQL();
+        Close();
+        sql_.Clear();
+        return ValorID;
+    }
+    // Inside a transaction a refused insert must not abort the transaction: it is tried under
+    // a savepoint that is rolled back when the key was taken.
+    const bool guarded = db_.InTransaction();
+    std::string last_error;
+    for (int attempt = 0; attempt < kMaxReservationTries; ++attempt) {
+        SetActive(false);
+        sql_.Clear();
+        sql_.Add("SELECT MAX(" + nombre_clave + ") AS MaxCodigo From " + Tabla);
+        SetActive(true);
+        long long n = (Eof() ? 0 : FieldByName("MaxCodigo").AsInteger()) + 1;
+        Close();
+        sql_.Clear();
+        sql_.Add("INSERT INTO " + Tabla + " (" + nombre_clave + ") Values (");
+        sql_.Add(IntToStr(n) + ")");
+        if (guarded) run(false, "SAVEPOINT rez_reserva");
+        try {
+            ExecSQL();
+            if (guarded) run(false, "RELEASE SAVEPOINT rez_reserva");
+            return n;
+        } catch (const DBError& e) {
+            last_error = e.what();
+            if (guarded) run(false, "ROLLBACK TO SAVEPOINT rez_reserva");
+        }
+    }
+    throw DBError("HY000", 0,
+                  "No se pudo reservar un codigo nuevo en la tabla " + Tabla + " despues de " +
+                      std::to_string(kMaxReservationTries) + " intentos: " + last_error);
+}
+
+bool TImpQuery::verificar_campo(const std::string& campo, const std::string& tabla, TFieldType Tipo_dato,
+                                int largo) {
+    std::string type;
+    switch (Tipo_dato) {
+    case TFieldType::ftString: type = "varchar(" + std::to_string(largo) + ")"; break;
+    case TFieldType::ftInteger: type = "integer"; break;
+    case TFieldType::ftFloat: type = DoubleDef(); break;
+    case TFieldType::ftDateTime: type = "date"; break;
+    default: return false;
+    }
+    Close();
+    sql_.Clear();
+    sql_.Add("alter table " + tabla + " add " + campo + " " + type);
+    try {
+        ExecSQL();
+        return true;
+    } catch (const DBError& e) {
+        write_state_file("verificoCampoLog.txt",
+                         "Query: " + sql_.Text() + "\nError: " + DBError::kind_name + " " + e.what() + "\n");
+        return false;
+    }
+}
+
+} // namespace rez

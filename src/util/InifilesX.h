@@ -1,0 +1,44 @@
+// Where the system's settings live: INI files in the Windows-folder stand-in, the per-user
+// registry stand-in, the ODBC data-source list, the HTTP proxy and the working folders.
+#pragma once
+
+#include <string>
+
+namespace rez {
+
+// The folder that plays the part of the Windows folder: $WINDIR when set, else
+// $XDG_CONFIG_HOME/rezadavede (default ~/.config/rezadavede).
+std::string windows_folder();
+// The executable's own settings file: "<executable name>.ini" in that folder.
+std::string exe_settings_file();
+// Name of the running executable without folder and extension ("rezadavede" by default).
+std::string exe_name();
+// Lets tests and embedders name the executable (as argv[0] would).
+void set_exe_name(const std::string& name);
+
+// Value of key `clave` of section `grupo`; "" when absent. `ini_file` empty: the executable's
+// settings file; a bare name or relative path is taken relative to the Windows folder.
+std::string get_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave);
+// Writes clave=valor, creating file, section and key as needed; throws std::runtime_error with
+// a Spanish message when the file cannot be written.
+void set_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave,
+             const std::string& valor);
+
+// Integer value `clave` of the maker's branch for this application, 0 when absent.
+int get_key_value_CURRENT_USER(const std::string& clave);
+
+// Engine name of the ODBC data source `odbc` from its driver description; "" when not found.
+std::string Driver_ODBC(const std::string& odbc);
+
+// Applies the proxy settings of the executable's settings file (or PROXY.INI) to a libcurl
+// handle. Returns whether a proxy was set.
+bool set_http_proxy(void* curl_handle);
+
+// The current working folder, without a trailing separator.
+std::string GetCurrentDir();
+
+// Deletes the files of a working folder (not its sub-folders); refuses, with the error box,
+// a folder name of fewer than 4 characters.
+bool limpio_directorio(const std::string& direc);
+
+} // namespace rez
