@@ -16,7 +16,8 @@ bool DBError::is_duplicate_key() const {
     // SQLite's driver reports every constraint failure as HY000 with native code 19; only the
     // text tells a taken key from a failed check.
     std::string text = UpperCase(what());
-    return sqlstate() == "HY000" && native() == 19 && (contains(text, "UNIQUE") || contains(text, "PRIMARY KEY"));
+    return sqlstate() == "HY000" && native() == 19 &&
+           (contains(text, "UNIQUE") || contains(text, "PRIMARY KEY"));
 }
 
 void odbc_check(short rc, short handle_type, void* handle, const char* what) {
@@ -46,7 +47,9 @@ void odbc_check(short rc, short handle_type, void* handle, const char* what) {
 
 DBConn::DBConn() = default;
 
-DBConn::~DBConn() { free_handles(); }
+DBConn::~DBConn() {
+    free_handles();
+}
 
 void DBConn::free_handles() {
     if (dbc_) {
@@ -86,7 +89,8 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
         return false;
     }
     // Before connecting both drivers accept the isolation level; afterwards SQLite refuses it.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED), 0);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED),
+                      0);
     SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     SQLRETURN rc = SQLConnect(dbc_, reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
                               reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
@@ -104,7 +108,9 @@ void DBConn::DeConnect() {
     if (tipo_ == TDBAccess::BDAdo) free_handles();
 }
 
-bool DBConn::IsConnected() const { return tipo_ == TDBAccess::BDAdo && connected_; }
+bool DBConn::IsConnected() const {
+    return tipo_ == TDBAccess::BDAdo && connected_;
+}
 
 void DBConn::GetTableNames(std::vector<std::string>& l) {
     if (!IsConnected()) return;
@@ -124,8 +130,9 @@ void DBConn::GetTableNames(std::vector<std::string>& l) {
 }
 
 void DBConn::set_autocommit(bool on) {
-    SQLRETURN rc = SQLSetConnectAttr(
-        dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+    SQLRETURN rc =
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
     odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr(AUTOCOMMIT)");
 }
 
@@ -164,7 +171,8 @@ void DBConn::Rollback() {
 }
 
 void add_log(const std::vector<std::string>& sql) {
-    while (LogsQuerys.size() > 500) LogsQuerys.erase(LogsQuerys.begin());
+    while (LogsQuerys.size() > 500)
+        LogsQuerys.erase(LogsQuerys.begin());
     LogsQuerys.push_back(FormatDateTime("dd/MM/yyyy", Now()) + " - " + FormatDateTime("hh:nn:ss", Now()));
     LogsQuerys.push_back(join_lines(sql));
 }

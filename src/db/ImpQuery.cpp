@@ -9,11 +9,15 @@
 
 namespace rez {
 
-std::string TStrings::Text() const { return join_lines(lines_, "\n"); }
+std::string TStrings::Text() const {
+    return join_lines(lines_, "\n");
+}
 
 TImpQuery::TImpQuery(DBConn& db) : db_(db), driver_(db.TipoMotor()) {}
 
-TImpQuery::~TImpQuery() { free_stmt(); }
+TImpQuery::~TImpQuery() {
+    free_stmt();
+}
 
 void TImpQuery::free_stmt() {
     if (stmt_) {
@@ -84,13 +88,16 @@ Fetch fetch_kind(SQLSMALLINT type) {
     case SQL_DOUBLE:
     case SQL_REAL:
     case SQL_NUMERIC:
-    case SQL_DECIMAL: return Fetch::Double;
+    case SQL_DECIMAL:
+        return Fetch::Double;
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_BIGINT:
     case SQL_TINYINT:
-    case SQL_BIT: return Fetch::Integer;
-    default: return Fetch::Text;
+    case SQL_BIT:
+        return Fetch::Integer;
+    default:
+        return Fetch::Text;
     }
 }
 } // namespace
@@ -100,7 +107,8 @@ void TImpQuery::run(bool fetch, const std::string& text) {
     if (!db_.IsConnected()) throw DBError("08003", 0, "No hay conexion con la base de datos");
     db_.notify(fetch ? StatementEvent::Query : StatementEvent::Exec, text);
     if (!stmt_) {
-        odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, db_.hdbc(), &stmt_), SQL_HANDLE_DBC, db_.hdbc(), "SQLAllocHandle");
+        odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, db_.hdbc(), &stmt_), SQL_HANDLE_DBC, db_.hdbc(),
+                   "SQLAllocHandle");
     } else {
         SQLFreeStmt(stmt_, SQL_CLOSE);
     }
@@ -109,6 +117,8 @@ void TImpQuery::run(bool fetch, const std::string& text) {
                                  static_cast<SQLINTEGER>(stmt_text.size()));
     odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
     if (!fetch) {
+        SQLLEN changed = -1;
+        rows_affected_ = SQLRowCount(stmt_, &changed) == SQL_SUCCESS ? changed : -1;
         SQLFreeStmt(stmt_, SQL_CLOSE);
         return;
     }
@@ -138,7 +148,8 @@ void TImpQuery::run(bool fetch, const std::string& text) {
                 double v = 0;
                 odbc_check(SQLGetData(stmt_, c, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_,
                            "SQLGetData");
-                row.push_back(ind == SQL_NULL_DATA ? TField::null_value(cname) : TField::number_value(cname, v));
+                row.push_back(ind == SQL_NULL_DATA ? TField::null_value(cname)
+                                                   : TField::number_value(cname, v));
                 continue;
             }
             if (kind == Fetch::Integer) {
@@ -159,7 +170,8 @@ void TImpQuery::run(bool fetch, const std::string& text) {
                     is_null = true;
                     break;
                 }
-                if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(buf.size()))) {
+                if (rc == SQL_SUCCESS_WITH_INFO &&
+                    (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(buf.size()))) {
                     value.append(buf.data(), buf.size() - 1); // more to come
                     continue;
                 }
@@ -238,8 +250,10 @@ std::string TImpQuery::fecha_sql(TDateTime f) const {
             if (c == ',') c = '.';
         return out;
     }
-    if (driver_ == "SYBASE" || driver_ == "MYSQL") return "'" + FormatDateTime("yyyy-MM-dd HH:nn:ss", f) + "'";
-    if (driver_ == "ORACLE") return "'" + FormatDateTime(has_time ? "DD/MM/YY HH:nn:ss" : "DD/MM/YY", f) + "'";
+    if (driver_ == "SYBASE" || driver_ == "MYSQL")
+        return "'" + FormatDateTime("yyyy-MM-dd HH:nn:ss", f) + "'";
+    if (driver_ == "ORACLE")
+        return "'" + FormatDateTime(has_time ? "DD/MM/YY HH:nn:ss" : "DD/MM/YY", f) + "'";
     // Engines the driver list does not name (SQLite, PostgreSQL) get the compact form the
     // courier database keeps its text dates in; both engines also read it as a date, and it
     // sorts as text. An empty literal would break the statement.
@@ -255,11 +269,16 @@ std::string TImpQuery::bool_sql(int valor) const {
     return "";
 }
 
-std::string TImpQuery::DoubleDef() const { return driver_ == "ACCESS" ? "DOUBLE" : "DOUBLE PRECISION"; }
+std::string TImpQuery::DoubleDef() const {
+    return driver_ == "ACCESS" ? "DOUBLE" : "DOUBLE PRECISION";
+}
 
-TDateTime TImpQuery::strYYYYMMDDtodate(const std::string& s) { return rez::strYYYYMMDDtodate(s); }
+TDateTime TImpQuery::strYYYYMMDDtodate(const std::string& s) {
+    return rez::strYYYYMMDDtodate(s);
+}
 
-long long TImpQuery::ProximoCodigo(const std::string& Tabla, long long ValorID, const std::string& nombre_clave) {
+long long TImpQuery::ProximoCodigo(const std::string& Tabla, long long ValorID,
+                                   const std::string& nombre_clave) {
     if (ValorID != 0) {
         Close();
         sql_.Clear();
@@ -308,11 +327,20 @@ bool TImpQuery::verificar_campo(const std::string& campo, const std::string& tab
                                 int largo) {
     std::string type;
     switch (Tipo_dato) {
-    case TFieldType::ftString: type = "varchar(" + std::to_string(largo) + ")"; break;
-    case TFieldType::ftInteger: type = "integer"; break;
-    case TFieldType::ftFloat: type = DoubleDef(); break;
-    case TFieldType::ftDateTime: type = "date"; break;
-    default: return false;
+    case TFieldType::ftString:
+        type = "varchar(" + std::to_string(largo) + ")";
+        break;
+    case TFieldType::ftInteger:
+        type = "integer";
+        break;
+    case TFieldType::ftFloat:
+        type = DoubleDef();
+        break;
+    case TFieldType::ftDateTime:
+        type = "date";
+        break;
+    default:
+        return false;
     }
     Close();
     sql_.Clear();

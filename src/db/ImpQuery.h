@@ -53,6 +53,8 @@ public:
 
     // Runs the statement without a result. Parameters are not substituted here.
     void ExecSQL();
+    // Rows changed by the last ExecSQL (-1 when the driver cannot tell).
+    long long RowsAffected() const { return rows_affected_; }
 
     std::vector<std::pair<std::string, std::string>>& Parameters() { return params_; }
     const std::string& Driver() const { return driver_; }
@@ -94,6 +96,7 @@ private:
     std::vector<std::string> columns_;
     std::vector<std::vector<TField>> rows_;
     std::size_t row_ = 0;
+    long long rows_affected_ = -1;
 };
 
 } // namespace rez

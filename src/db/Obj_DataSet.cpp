@@ -25,7 +25,8 @@ const TField& TImpClientDataset::FieldByName(const std::string& FieldName) const
     throw DBError("42703", 0, "Campo '" + FieldName + "' no encontrado");
 }
 
-bool TImpClientDataset::Cambio_Nombre_Campo(const std::string& CampoAnterior, const std::string& Campo_Actual) {
+bool TImpClientDataset::Cambio_Nombre_Campo(const std::string& CampoAnterior,
+                                            const std::string& Campo_Actual) {
     if (!activa_) return false;
     std::string before = UpperCase(CampoAnterior);
     bool changed = false;
@@ -74,7 +75,8 @@ std::unique_ptr<TImpClientDataset> TImpDataSet::CreateDataSet(const std::string&
                 if (col == "NOMBRE") {
                     std::string padded = code;
                     if (largo != 0)
-                        while (static_cast<int>(char_count(padded)) < largo) padded.insert(0, "0");
+                        while (static_cast<int>(char_count(padded)) < largo)
+                            padded.insert(0, "0");
                     row[i] = TField::text_value(row[i].FieldName(), padded + " - " + row[i].AsString());
                 } else if (col == "MONEDA") {
                     row[i] = TField::text_value(row[i].FieldName(), code + " - " + row[i].AsString());

@@ -7,7 +7,9 @@
 
 namespace rez {
 
-TField TField::number_value(std::string name, double v) { return text_value(std::move(name), FloatToStr(v)); }
+TField TField::number_value(std::string name, double v) {
+    return text_value(std::move(name), FloatToStr(v));
+}
 
 long long TField::AsInteger() const {
     if (null_ || Trim(text_).empty()) return 0;

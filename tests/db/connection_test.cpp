@@ -77,7 +77,8 @@ TEST_P(ConnectionTest, ErrorsCarrySqlStateAndTellDuplicateKeys) {
 REZ_ON_BOTH_ENGINES(ConnectionTest);
 
 TEST(ConnectionKinds, KindsWithoutALayerOpenNothingAndReportSuccess) {
-    for (TDBAccess kind : {TDBAccess::BDBDE, TDBAccess::BDUnDefined, TDBAccess::BDSqlConn, TDBAccess::BDFireDac}) {
+    for (TDBAccess kind :
+         {TDBAccess::BDBDE, TDBAccess::BDUnDefined, TDBAccess::BDSqlConn, TDBAccess::BDFireDac}) {
         DBConn c;
         TDBParameters p;
         p.Alias = "REZTEST_SQLITE";
@@ -95,7 +96,8 @@ TEST(ConnectionKinds, KindsWithoutALayerOpenNothingAndReportSuccess) {
 
 TEST(StatementLog, KeepsTheLastTwoHundredFiftyOneStatementsWithTheirTimeLines) {
     LogsQuerys.clear();
-    for (int i = 0; i < 600; ++i) add_log({"select " + std::to_string(i), "from t"});
+    for (int i = 0; i < 600; ++i)
+        add_log({"select " + std::to_string(i), "from t"});
     ASSERT_EQ(LogsQuerys.size(), 502u);
     EXPECT_EQ(LogsQuerys.back(), "select 599\nfrom t");
     EXPECT_EQ(LogsQuerys[1], "select 349\nfrom t");

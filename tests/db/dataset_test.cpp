@@ -10,10 +10,12 @@ protected:
     void SetUp() override {
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
-        exec(db, "create table envases (codigo integer, nombre varchar(40), Moneda varchar(20), peso integer)");
+        exec(db,
+             "create table envases (codigo integer, nombre varchar(40), Moneda varchar(20), peso integer)");
         const char* rows_[] = {"(1, 'CAJA', 'x', 0)", "(2, 'SOBRE', 'y', 5)", "(7, 'BOLSA', 'z', 0)",
                                "(7, 'BOLSA GRANDE', 'w', 9)"};
-        for (const char* r : rows_) exec(db, std::string("insert into envases values ") + r);
+        for (const char* r : rows_)
+            exec(db, std::string("insert into envases values ") + r);
     }
 };
 
@@ -77,8 +79,9 @@ TEST_P(DataSetTest, MissingTableGivesAnInactiveCopyAndEmptyTableAnActiveOne) {
 REZ_ON_BOTH_ENGINES(DataSetTest);
 
 TEST(SqlScript, SplitsOnSemicolonsThatEndALineAndSkipsComments) {
-    auto s = split_sql_script("-- heading\ncreate table a (\n  x varchar(5)\n);\n\ninsert into a values ('a;b');\n"
-                              "insert into a\nvalues ('c');   \ntrailing");
+    auto s =
+        split_sql_script("-- heading\ncreate table a (\n  x varchar(5)\n);\n\ninsert into a values ('a;b');\n"
+                         "insert into a\nvalues ('c');   \ntrailing");
     ASSERT_EQ(s.size(), 4u);
     EXPECT_EQ(s[0], "create table a (\n  x varchar(5)\n)");
     EXPECT_EQ(s[1], "insert into a values ('a;b')");

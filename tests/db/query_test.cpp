@@ -100,7 +100,8 @@ TEST_P(QueryTest, KeyReservationInsertsAKeyOnlyRowAfterTheLargest) {
     exec(db, "create table res_probe (id integer primary key, dato varchar(10))");
     TImpQuery q(db);
     EXPECT_EQ(q.ProximoCodigo("res_probe", 0, "id"), 1);
-    EXPECT_EQ(rows(db, "select id, dato from res_probe"), (std::vector<std::vector<std::string>>{{"1", "<null>"}}));
+    EXPECT_EQ(rows(db, "select id, dato from res_probe"),
+              (std::vector<std::vector<std::string>>{{"1", "<null>"}}));
     exec(db, "insert into res_probe (id) values (40)");
     EXPECT_EQ(q.ProximoCodigo("res_probe", 0, "id"), 41);
     // A given key replaces whatever row held it.
@@ -181,7 +182,8 @@ TEST(QueryLiterals, StrQuotedPerEngine) {
     };
     for (const auto& c : cases) {
         q.SetDriver(c.driver);
-        EXPECT_EQ(q.StrQuoted(c.input, true, true), c.expected) << "driver '" << c.driver << "' input " << c.input;
+        EXPECT_EQ(q.StrQuoted(c.input, true, true), c.expected)
+            << "driver '" << c.driver << "' input " << c.input;
     }
     q.SetDriver("");
     EXPECT_EQ(q.StrQuoted("  O'N ", false, false), "'  O'N '");
@@ -215,8 +217,12 @@ TEST(QueryLiterals, DatesAndBooleansPerEngine) {
     }
     struct BoolCase {
         std::string driver, yes, no;
-    } bools[] = {{"INTERBASE", "'T'", "'F'"}, {"SQLSERVER", "'T'", "'F'"}, {"ORACLE", "'T'", "'F'"},
-                 {"MYSQL", "'T'", "'F'"},     {"DEFAULT", "TRUE", "FALSE"}, {"ACCESS", "-1", "0"},
+    } bools[] = {{"INTERBASE", "'T'", "'F'"},
+                 {"SQLSERVER", "'T'", "'F'"},
+                 {"ORACLE", "'T'", "'F'"},
+                 {"MYSQL", "'T'", "'F'"},
+                 {"DEFAULT", "TRUE", "FALSE"},
+                 {"ACCESS", "-1", "0"},
                  {"", "", ""}};
     for (const auto& b : bools) {
         q.SetDriver(b.driver);

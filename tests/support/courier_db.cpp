@@ -22,11 +22,21 @@ std::string env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
-std::string pid() { return std::to_string(getpid()); }
-std::string sqlite_file() { return g_scratch + "/courier.db"; }
-std::string sqlite_template() { return g_scratch + "/courier-template.db"; }
-std::string pg_db() { return "rez_" + pid(); }
-std::string pg_template() { return "rez_tpl_" + pid(); }
+std::string pid() {
+    return std::to_string(getpid());
+}
+std::string sqlite_file() {
+    return g_scratch + "/courier.db";
+}
+std::string sqlite_template() {
+    return g_scratch + "/courier-template.db";
+}
+std::string pg_db() {
+    return "rez_" + pid();
+}
+std::string pg_template() {
+    return "rez_tpl_" + pid();
+}
 
 TDBParameters login(const std::string& alias, Engine e) {
     TDBParameters p;
@@ -72,13 +82,21 @@ public:
 };
 } // namespace
 
-std::string engine_name(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+std::string engine_name(Engine e) {
+    return e == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
 
-bool postgres_available() { return !env("REZ_TEST_PG_PORT").empty(); }
+bool postgres_available() {
+    return !env("REZ_TEST_PG_PORT").empty();
+}
 
-std::string source_path(const std::string& relative) { return std::string(REZ_SOURCE_DIR) + "/" + relative; }
+std::string source_path(const std::string& relative) {
+    return std::string(REZ_SOURCE_DIR) + "/" + relative;
+}
 
-const std::string& scratch_folder() { return g_scratch; }
+const std::string& scratch_folder() {
+    return g_scratch;
+}
 
 void prepare_environment() {
     if (!g_scratch.empty()) return;
@@ -89,12 +107,15 @@ void prepare_environment() {
     fs::create_directories(g_scratch + "/config");
     fs::create_directories(g_scratch + "/state");
     std::ofstream ini(g_scratch + "/odbc.ini");
-    ini << "[REZTEST_SQLITE]\nDriver=SQLite3\nDatabase=" << sqlite_file() << "\nTimeout=5000\nSyncPragma=OFF\n\n";
+    ini << "[REZTEST_SQLITE]\nDriver=SQLite3\nDatabase=" << sqlite_file()
+        << "\nTimeout=5000\nSyncPragma=OFF\n\n";
     ini << "[REZTEST_SQLITE_TPL]\nDriver=SQLite3\nDatabase=" << sqlite_template() << "\nSyncPragma=OFF\n\n";
     if (postgres_available()) {
-        std::string server = "Servername=" + env("REZ_TEST_PG_HOST") + "\nPort=" + env("REZ_TEST_PG_PORT") + "\n";
+        std::string server =
+            "Servername=" + env("REZ_TEST_PG_HOST") + "\nPort=" + env("REZ_TEST_PG_PORT") + "\n";
         ini << "[REZTEST_PG]\nDriver=PostgreSQL Unicode\n" << server << "Database=" << pg_db() << "\n\n";
-        ini << "[REZTEST_PGTPL]\nDriver=PostgreSQL Unicode\n" << server << "Database=" << pg_template() << "\n\n";
+        ini << "[REZTEST_PGTPL]\nDriver=PostgreSQL Unicode\n"
+            << server << "Database=" << pg_template() << "\n\n";
         ini << "[REZTEST_PGADMIN]\nDriver=PostgreSQL Unicode\n" << server << "Database=postgres\n\n";
     }
     ini.close();
@@ -105,9 +126,13 @@ void prepare_environment() {
     ::testing::AddGlobalTestEnvironment(new CleanUp);
 }
 
-std::string alias_for(Engine e) { return e == Engine::SQLite ? "REZTEST_SQLITE" : "REZTEST_PG"; }
+std::string alias_for(Engine e) {
+    return e == Engine::SQLite ? "REZTEST_SQLITE" : "REZTEST_PG";
+}
 
-TDBParameters parameters_for(Engine e) { return login(alias_for(e), e); }
+TDBParameters parameters_for(Engine e) {
+    return login(alias_for(e), e);
+}
 
 void reset_database(Engine e) {
     if (e == Engine::SQLite) {
@@ -119,7 +144,8 @@ void reset_database(Engine e) {
             load_courier(tpl);
             g_sqlite_template_ready = true;
         }
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(sqlite_file() + suffix);
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            fs::remove(sqlite_file() + suffix);
         fs::copy_file(sqlite_template(), sqlite_file());
         return;
     }
@@ -152,7 +178,8 @@ std::vector<std::vector<std::string>> rows(DBConn& db, const std::string& sql) {
     std::vector<std::vector<std::string>> out;
     for (; !q.Eof(); q.Next()) {
         std::vector<std::string> row;
-        for (const TField& f : q.Fields()) row.push_back(f.IsNull() ? "<null>" : f.AsString());
+        for (const TField& f : q.Fields())
+            row.push_back(f.IsNull() ? "<null>" : f.AsString());
         out.push_back(std::move(row));
     }
     return out;
@@ -178,6 +205,8 @@ void CourierDbTest::SetUp() {
     ASSERT_TRUE(db.Connect(parameters_for(engine()), "")) << "no conecta a " << alias_for(engine());
 }
 
-void CourierDbTest::TearDown() { db.DeConnect(); }
+void CourierDbTest::TearDown() {
+    db.DeConnect();
+}
 
 } // namespace rez::test

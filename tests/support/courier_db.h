@@ -46,13 +46,15 @@ protected:
 };
 
 struct EngineName {
-    std::string operator()(const ::testing::TestParamInfo<Engine>& info) const { return engine_name(info.param); }
+    std::string operator()(const ::testing::TestParamInfo<Engine>& info) const {
+        return engine_name(info.param);
+    }
 };
 
 } // namespace rez::test
 
 // Instantiates a CourierDbTest-derived suite on both engines.
-#define REZ_ON_BOTH_ENGINES(Suite)                                                                                  \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                        \
-                             ::testing::Values(::rez::test::Engine::SQLite, ::rez::test::Engine::PostgreSQL),         \
-                             ::rez::test::EngineName())
+#define REZ_ON_BOTH_ENGINES(Suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Engines, Suite, ::testing::Values(::rez::test::Engine::SQLite, ::rez::test::Engine::PostgreSQL),     \
+        ::rez::test::EngineName())

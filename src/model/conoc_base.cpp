@@ -1,0 +1,385 @@
+#include "model/conoc_base.h"
+
+#include "catalogs/configuracion.h"
+#include "catalogs/dex.h"
+#include "db/Transaccion.h"
+#include "model/sql_lineas.h"
+#include "util/dialogs.h"
+#include "util/state_files.h"
+
+namespace rez {
+
+std::string quitar_espacios(const std::string& numero) {
+    return remove_chars(numero, " ");
+}
+
+conoc_base::conoc_base(DBConn& db, entorno_guia entorno) : db_(db), entorno_(entorno), cons(db) {}
+
+void conoc_base::inicializo() {
+    id = 0;
+    manifiesto = 0;
+    numero = entorno_.conf && entorno_.conf->agrega_prefijo ? entorno_.conf->prefijo : "";
+    tipo = -1;
+    NombreCons.clear();
+    CodDocCons = -1;
+    NumeroCons.clear();
+    DireccionConsig.clear();
+    TelefonoCons.clear();
+    CorreoCons.clear();
+    Numerado = false;
+    estado = 0;
+    NumeroDNA = 0;
+    Pais = 0;
+    embarque.clear();
+    descarga.clear();
+    master.clear();
+    operacion.clear();
+    tipo_registro = "A";
+    NombreRemitente.clear();
+    DirRemitente.clear();
+    TelRemitente.clear();
+    opera = 0;
+    PesoBruto = 0;
+    TipoBulto = "PCS";
+    Bultos = 0;
+    Descripcion.clear();
+    TipoEnvio = 0;
+    MonedaFOB = 0;
+    ValorFOB = 0;
+    MonedaFlete = 0;
+    ValorFlete = 0;
+    partidas.Clear();
+    mercaderias.Clear();
+    pagos.Clear();
+    sust_peli.clear();
+    dnamaster = 0;
+    noexpresa = false;
+    obsequio = false;
+    pagoConfirmado = false;
+}
+
+int conoc_base::errores_conoc(bool envio) {
+    errores.Clear();
+    auto falla = [&](const char* texto, int severidad = 1) {
+        error_conoc& e = errores.add();
+        e.texto_error = texto;
+        e.estado = severidad;
+    };
+    auto valida = [&](const char* campo) { return entorno_.conf && entorno_.conf->valido(campo); };
+
+    if (envio && manifiesto <= 0) falla("Manifiesto no valido");
+    if (numero.empty()) falla("Numero de Guia invalida");
+    if (NumeroCons.empty()) falla("Numero de documento consignatario invalido");
+    if (NombreCons.empty() && (CodDocCons == 0 || NumeroCons.empty()))
+        falla("Consignatario invalido - O se declara Nombre o tipo y Nro de Documento");
+    if (DireccionConsig.empty() && tipo == 0) falla("Direccion del Consignatario Invalida");
+    if (Pais == 0 && valida("PAIS")) falla("Pais de la Guia Invalido");
+    if (descarga.empty() && valida("DESCARGA")) falla("Puerto de Descarga Invalido");
+    if (embarque.empty() && valida("EMBARQUE")) falla("Puerto de Embarque Invalido");
+    if (NombreRemitente.empty()) falla("Nombre del Remitente Invalido");
+    if (DirRemitente.empty() && tipo == 1) falla("Nombre del Remitente Invalido");
+    if (PesoBruto <= 0) falla("Peso bruto Incorrecto");
+    if (TipoBulto.empty()) falla("Tipo de Bulto Invalido");
+    if (Bultos <= 0) falla("Cantidad de Bultos Invalida");
+    if (entorno_.dex) {
+        int codigo_dex = entorno_.dex->existe_dex_por_guia(numero);
+        if (codigo_dex > 0) {
+            entorno_.dex->cargo(codigo_dex);
+            double suma = 0;
+            for (const MercaderiaDex& m : entorno_.dex->Mercaderias)
+                suma += m.Valor;
+            if (suma != ValorFOB) falla("El valor del conocimiento difiere del valor del Dex");
+            if (entorno_.dex->PesoBruto != PesoBruto)
+                falla("El peso del conocimiento difiere del peso del Dex");
+            if (TipoEnvio != 11) falla("Guia tiene DEX y tipo de envio distinto a I");
+            if (Trim(DocumentoRemitente).empty())
+                falla("Guia tiene DEX y le falta el documento del remitente.");
+        }
+    }
+    if (master.empty() && valida("MASTER")) falla("Guia sin Nro de Master", 2);
+    if (Descripcion.empty()) falla("Descripcion de la mercaderia Invalida");
+    if (MonedaFOB == 0) falla("Moneda Invalida");
+    if (cantEncomiendas >= 3) falla("Supera las 3 compras permitidas");
+    for (const pago& p : pagos) {
+        if (p.tarjeta.empty()) falla("Emisor Invalida");
+        if (char_count(p.tarjeta) < 4) falla("Numero de tarjeta Invalida");
+    }
+    if (validoFecha == 0 && TipoEnvio == 8) falla("La cedula no fue validada", 2);
+
+    int resultado = 0;
+    for (const error_conoc& e : errores)
+        if (resultado == 0 || e.estado < resultado) resultado = e.estado;
+    return resultado;
+}
+
+std::string conoc_base::saco_mayor_y_menor(const std::string& s) {
+    return remove_chars(s, "<>");
+}
+
+void conoc_base::elimino_caracteres_xml() {
+    for (std::string* campo : {&numero, &NombreCons, &NumeroCons, &DireccionConsig, &TelefonoCons, &embarque,
+                               &descarga, &master, &operacion, &tipo_registro, &NombreRemitente,
+                               &DirRemitente, &TelRemitente, &TipoBulto, &Descripcion, &sust_peli})
+        *campo = saco_mayor_y_menor(*campo);
+}
+
+void conoc_base::seteo_tipo_envio(int tipo_de_envio) {
+    if (tipo_de_envio == 0) TipoEnvio = tipo == 0 ? 1 : 5;
+    estado = 2;
+}
+
+std::vector<std::string> conoc_base::lineas_update(const TImpQuery& q) const {
+    auto texto = [&](const std::string& v) { return q.StrQuoted(v) + ","; };
+    std::string tipo_envio = num(TipoEnvio);
+    // A guide without a shipment type that pays freight is stored as type 8.
+    if (TipoEnvio == 0 && MonedaFlete > 0) tipo_envio = "8";
+    return {
+        "update CONOCIMIENTOS",
+        "set numero=" + texto(numero),
+        "nombrecons=" + texto(NombreCons),
+        "CodDocCons=" + num(CodDocCons) + ",",
+        "NumeroCons=" + texto(NumeroCons),
+        "DireccionConsig=" + texto(DireccionConsig),
+        "TelefonoCons=" + texto(TelefonoCons),
+        "MailConsig=" + texto(CorreoCons),
+        "Numerado=" + bit(Numerado) + ",",
+        "estado=" + num(estado) + ",",
+        "NumeroDNA=" + num(NumeroDNA) + ",",
+        "Pais=" + num(Pais) + ",",
+        "embarque=" + texto(embarque),
+        "descarga=" + texto(descarga),
+        "master=" + texto(master),
+        "operacion=" + texto(operacion),
+        "tipo_registro=" + texto(tipo_registro),
+        "NombreRemitente=" + texto(NombreRemitente),
+        "DirRemitente=" + texto(DirRemitente),
+        "TelRemitente=" + texto(TelRemitente),
+        "opera=" + num(opera) + ",",
+        "PesoBruto=" + num(PesoBruto) + ",",
+        "TipoBulto=" + texto(TipoBulto),
+        "Bultos=" + num(Bultos) + ",",
+        "Descripcion=" + texto(Descripcion),
+        "sust_peli=" + texto(sust_peli),
+        "dnamaster=" + num(dnamaster) + ",",
+        "MonedaFOB=" + num(MonedaFOB) + ",",
+        "ValorFOB=" + num(ValorFOB) + ",",
+        "MonedaFlete=" + num(MonedaFlete) + ",",
+        "TipoEnvio=" + tipo_envio + ",",
+        "ValorFlete=" + num(ValorFlete) + ",",
+        "obsequio=" + bit(obsequio) + ",",
+        "noexpresa=" + bit(noexpresa) + ",",
+        "pagoConfirmado=" + bit(pagoConfirmado) + ",",
+        "MailAgente = " + texto(MailAgente),
+        "TipoDocRemitente = " + num(TipoDocRemitente) + ",",
+        "DocumentoRemitente = " + texto(DocumentoRemitente),
+        "fechaNacimientoCons = " + texto(fechaNacimientoCons),
+        "validoFecha = " + num(validoFecha) + ",",
+        "manifiesto=" + num(manifiesto),
+        "where id=" + num(id),
+    };
+}
+
+int conoc_base::salvo_guia(TImpQuery& q) {
+    if (entorno_.conf && entorno_.conf->quitar_espacios) numero = quitar_espacios(numero);
+    const int id_anterior = id;
+    Transaccion tx(db_);
+    try {
+        if (id == 0) id = reservo_id(q);
+        DireccionConsig = left_chars(DireccionConsig, 250);
+        CorreoCons = left_chars(CorreoCons, 250);
+        nueva_sentencia(q);
+        for (std::string& linea : lineas_update(q))
+            q.SQL().Add(std::move(linea));
+        // A file that cannot be written must not leave the reserved row without its data.
+        write_state_file(archivo_sentencia(), q.SQL().Text() + "\n");
+        try {
+            q.ExecSQL();
+            if (q.RowsAffected() == 0) {
+                // The row this guide was taken from is gone (another program deleted it): it is
+                // written again under the same key rather than lost while reported as saved.
+                TImpQuery clave(db_);
+                clave.SQL().Add("INSERT INTO CONOCIMIENTOS (id) Values (" + num(id) + ")");
+                clave.ExecSQL();
+                q.ExecSQL();
+            }
+        } catch (const DBError& e) {
+            tx.deshacer();
+            id = id_anterior;
+            error(std::string(DBError::kind_name) + " error raised, with message : " + e.what());
+            return 3;
+        }
+        borro_detalles(q, id);
+        borro_detalles_extra(q);
+        if (!partidas.empty()) partidas.salvo(id, q);
+        if (!mercaderias.empty()) mercaderias.salvo(id, q);
+        if (!pagos.empty()) pagos.salvo(id, q);
+        if (!Asoc.empty()) Asoc.salvo(id, q);
+        salvo_detalles_extra(q);
+        tx.confirmar();
+    } catch (...) {
+        tx.deshacer();
+        id = id_anterior;
+        throw;
+    }
+    return 2;
+}
+
+void conoc_base::borro_detalles(TImpQuery& q, int cod) {
+    for (const char* sentencia :
+         {"delete from CONOC_PAGOS where idCono=", "delete from PARTIDAS_ARANC where idConoc=",
+          "delete from CONOC_MERCADERIAS where idCono=", "delete from CONOC_ASOC where idCono="}) {
+        nueva_sentencia(q);
+        q.SQL().Add(sentencia + num(cod));
+        q.ExecSQL();
+    }
+}
+
+void conoc_base::leo_campos(const TImpQuery& q) {
+    auto txt = [&](const char* c) { return q.FieldByName(c).AsString(); };
+    auto ent = [&](const char* c) { return static_cast<int>(q.FieldByName(c).AsInteger()); };
+    auto real = [&](const char* c) { return q.FieldByName(c).AsFloat(); };
+    auto flag = [&](const char* c) { return es_uno(q.FieldByName(c)); };
+    id = ent("id");
+    manifiesto = ent("manifiesto");
+    numero = txt("numero");
+    NombreCons = txt("nombrecons");
+    CodDocCons = ent("CodDocCons");
+    NumeroCons = txt("NumeroCons");
+    DireccionConsig = txt("DireccionConsig");
+    TelefonoCons = txt("TelefonoCons");
+    Numerado = flag("Numerado");
+    estado = ent("estado");
+    NumeroDNA = ent("NumeroDNA");
+    Pais = ent("Pais");
+    embarque = txt("embarque");
+    descarga = txt("descarga");
+    master = txt("master");
+    operacion = txt("operacion");
+    tipo_registro = txt("tipo_registro");
+    NombreRemitente = txt("NombreRemitente");
+    DirRemitente = txt("DirRemitente");
+    TelRemitente = txt("TelRemitente");
+    opera = ent("opera");
+    PesoBruto = real("PesoBruto");
+    TipoBulto = txt("TipoBulto");
+    Bultos = real("Bultos");
+    Descripcion = txt("Descripcion");
+    CorreoCons = txt("MailConsig");
+    sust_peli = txt("sust_peli");
+    dnamaster = ent("dnamaster");
+    TipoEnvio = ent("TipoEnvio");
+    MonedaFOB = ent("MonedaFOB");
+    ValorFOB = real("ValorFOB");
+    MonedaFlete = ent("MonedaFlete");
+    ValorFlete = real("ValorFlete");
+    padre = ent("padre");
+    obsequio = flag("obsequio");
+    noexpresa = flag("noexpresa");
+    pagoConfirmado = flag("pagoConfirmado");
+    TipoDocRemitente = ent("TipoDocRemitente");
+    DocumentoRemitente = txt("DocumentoRemitente");
+    fechaNacimientoCons = txt("fechaNacimientoCons");
+    validoFecha = ent("validoFecha");
+    cantEncomiendas = ent("cantEncomiendas");
+}
+
+int conoc_base::existe_conocimiento(const std::string& num_guia, int idmanif, int idconoc) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select * from CONOCIMIENTOS");
+    cons.SQL().Add("where numero=" + cons.StrQuoted(num_guia));
+    cons.SQL().Add("and manifiesto=" + num(idmanif));
+    cons.SQL().Add("and id<>" + num(idconoc));
+    cons.Open();
+    int resultado = cons.Eof() ? 0 : static_cast<int>(cons.FieldByName("id").AsInteger());
+    cons.Close();
+    return resultado;
+}
+
+int conoc_base::doy_id_conoc_busqueda(int idmanif, const std::string& nro) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select id from CONOCIMIENTOS");
+    cons.SQL().Add("where numero like " + cons.StrQuoted("%" + nro + "%"));
+    cons.SQL().Add("and manifiesto=" + num(idmanif));
+    cons.Open();
+    return cons.Eof() ? 0 : static_cast<int>(cons.FieldByName("id").AsInteger());
+}
+
+namespace {
+void ejecuto(TImpQuery& q, std::initializer_list<std::string> lineas) {
+    nueva_sentencia(q);
+    for (const std::string& l : lineas)
+        q.SQL().Add(l);
+    q.ExecSQL();
+}
+} // namespace
+
+void conoc_base::cambio_estado(int cod, int est) {
+    ejecuto(cons,
+            {"update CONOCIMIENTOS", "set estado=" + num(est), "where id=" + num(cod), "and estado<>10"});
+}
+
+void conoc_base::cambio_operacion(int cod, const std::string& oper) {
+    ejecuto(cons,
+            {"update CONOCIMIENTOS", "set tipo_registro=" + cons.StrQuoted(oper), "where id=" + num(cod)});
+}
+
+void conoc_base::seteo_padre(int cod, int padre_id) {
+    ejecuto(cons, {"update CONOCIMIENTOS", "set padre=" + num(padre_id) + ",", "estado=10",
+                   "where id=" + num(cod)});
+}
+
+void conoc_base::desagrupar_guia(int id_guia) {
+    ejecuto(cons, {"update CONOCIMIENTOS", "set padre=0,", "estado=0", "where id=" + num(id_guia)});
+}
+
+bool conoc_base::es_guia_resultante_de_agrupar(int id_guia) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select id from CONOCIMIENTOS");
+    cons.SQL().Add("where padre=" + num(id_guia));
+    cons.Open();
+    return !cons.Eof();
+}
+
+void conoc_base::salvoDatosCedula(const std::string& nom, const std::string& doc, const std::string& fecNAc,
+                                  const std::string& dir, int idConoc) {
+    ejecuto(cons,
+            {"update CONOCIMIENTOS set ", " NombreCons = " + cons.StrQuoted(nom),
+             ", fechaNacimientoCons = " + cons.StrQuoted(fecNAc), ", NumeroCons = " + cons.StrQuoted(doc),
+             ", DireccionConsig = " + cons.StrQuoted(dir), "where id = " + num(idConoc)});
+}
+
+bool conoc_base::tieneLaCedulaValidada(const std::string& nombre, const std::string& numDoc,
+                                       const std::string& fechaNac) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select validoFecha from CONOCIMIENTOS");
+    cons.SQL().Add("where codDocCons = 2");
+    cons.SQL().Add("and NumeroCons = " + cons.StrQuoted(numDoc));
+    cons.SQL().Add("and NombreCons = " + cons.StrQuoted(nombre));
+    cons.SQL().Add("and fechaNacimientoCons = " + cons.StrQuoted(fechaNac));
+    cons.SQL().Add("and validoFecha = 1");
+    cons.Open();
+    return !cons.Eof();
+}
+
+void conoc_base::seteoGuiasCedulaValidada(const std::string& nombre, const std::string& numDoc,
+                                          const std::string& fechaNac) {
+    ejecuto(cons,
+            {"update CONOCIMIENTOS", "set validoFecha = 1", "where NumeroCons = " + cons.StrQuoted(numDoc),
+             "and codDocCons = 2", "and NombreCons = " + cons.StrQuoted(nombre),
+             "and fechaNacimientoCons = " + cons.StrQuoted(fechaNac)});
+}
+
+void conoc_base::seteoCantidadEncomiendas(int conoc, int cantidad) {
+    ejecuto(cons,
+            {"update CONOCIMIENTOS", "set cantEncomiendas = " + num(cantidad), "where id = " + num(conoc)});
+}
+
+int conoc_base::manifiestoSegunGuia(const std::string& num_guia) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select * from CONOCIMIENTOS");
+    cons.SQL().Add("where numero like " + cons.StrQuoted("%" + num_guia + "%"));
+    cons.Open();
+    return cons.Eof() ? 0 : static_cast<int>(cons.FieldByName("manifiesto").AsInteger());
+}
+
+} // namespace rez

@@ -1,0 +1,143 @@
+// What the import guide and the full guide class share: the fields of a CONOCIMIENTOS row,
+// its detail lists, the validation, the save skeleton and the single-column statements.
+#pragma once
+
+#include "db/ImpQuery.h"
+#include "model/asociaciones.h"
+#include "model/lista_detalle.h"
+#include "model/mercaderias.h"
+#include "model/pagos.h"
+#include "model/partidas.h"
+
+#include <string>
+#include <vector>
+
+namespace rez {
+
+class configuracion;
+class DEX;
+
+struct error_conoc {
+    std::string texto_error;
+    int estado = 0; // 1 error, 2 warning
+};
+using errores_conoc_lista = lista_detalle<error_conoc>;
+
+// The catalogs a guide consults: the agency's settings (prefix, blank removal, validations)
+// and the export declarations. Either may be missing when start-up could not create it.
+struct entorno_guia {
+    const configuracion* conf = nullptr;
+    DEX* dex = nullptr;
+};
+
+// Every blank (character 32) removed; other white space stays.
+std::string quitar_espacios(const std::string& numero);
+
+class conoc_base {
+public:
+    conoc_base(DBConn& db, entorno_guia entorno);
+    virtual ~conoc_base() = default;
+    conoc_base(const conoc_base&) = delete;
+    conoc_base& operator=(const conoc_base&) = delete;
+
+    int id = 0;
+    int manifiesto = 0;
+    std::string numero;
+    int tipo = -1;
+    std::string NombreCons;
+    int CodDocCons = 0;
+    std::string NumeroCons;
+    std::string DireccionConsig;
+    std::string TelefonoCons;
+    std::string CorreoCons;
+    std::string fechaNacimientoCons;
+    int validoFecha = 0;
+    bool Numerado = false;
+    int estado = 0;
+    int NumeroDNA = 0;
+    int Pais = 0;
+    std::string embarque;
+    std::string descarga;
+    std::string master;
+    std::string operacion;
+    std::string tipo_registro;
+    std::string NombreRemitente;
+    std::string DirRemitente;
+    std::string CorreoRemitente;
+    std::string TelRemitente;
+    int TipoDocRemitente = 0;
+    std::string DocumentoRemitente;
+    std::string fechaNacimientoRemitente;
+    int cantEncomiendas = 0;
+    std::string MailAgente;
+    int opera = 0;
+    double PesoBruto = 0;
+    std::string TipoBulto;
+    double Bultos = 0;
+    std::string Descripcion;
+    int TipoEnvio = 0;
+    int MonedaFOB = 0;
+    double ValorFOB = 0;
+    int MonedaFlete = 0;
+    double ValorFlete = 0;
+    int padre = 0;
+    ::rez::partidas partidas;
+    std::string sust_peli;
+    int dnamaster = 0;
+    bool noexpresa = false;
+    bool obsequio = false;
+    bool pagoConfirmado = false;
+    errores_conoc_lista errores;
+    ::rez::mercaderias mercaderias;
+    ::rez::pagos pagos;
+    asociaciones Asoc;
+
+    // Resets the guide for a new import; the fields the importers never fill are left alone.
+    void inicializo();
+    // Validates the guide; 0 without findings, else the lowest severity found.
+    int errores_conoc(bool envio);
+    void elimino_caracteres_xml();
+    static std::string saco_mayor_y_menor(const std::string& s);
+    void seteo_tipo_envio(int tipo_de_envio);
+
+    int existe_conocimiento(const std::string& num, int idmanif, int idconoc);
+    int doy_id_conoc_busqueda(int idmanif, const std::string& nro);
+    void cambio_estado(int cod, int est);
+    void cambio_operacion(int cod, const std::string& oper);
+    void seteo_padre(int cod, int padre_id);
+    void desagrupar_guia(int id_guia);
+    bool es_guia_resultante_de_agrupar(int id_guia);
+    void salvoDatosCedula(const std::string& nom, const std::string& doc, const std::string& fecNAc,
+                          const std::string& dir, int idConoc);
+    bool tieneLaCedulaValidada(const std::string& nombre, const std::string& numDoc,
+                               const std::string& fechaNac);
+    void seteoGuiasCedulaValidada(const std::string& nombre, const std::string& numDoc,
+                                  const std::string& fechaNac);
+    void seteoCantidadEncomiendas(int conoc, int cantidad);
+    int manifiestoSegunGuia(const std::string& num);
+
+    // The update statement of a save, one line per column, as it is run and written to the
+    // statement file.
+    std::vector<std::string> lineas_update(const TImpQuery& q) const;
+
+protected:
+    // The save, the same for both guide classes but for the hooks below. Everything it writes
+    // is one transaction: a failing update rolls it all back and gives 3; any other failure
+    // rolls back and is raised.
+    int salvo_guia(TImpQuery& q);
+    virtual int reservo_id(TImpQuery& q) = 0;
+    virtual std::string archivo_sentencia() const = 0;
+    virtual void borro_detalles_extra(TImpQuery&) {}
+    virtual void salvo_detalles_extra(TImpQuery&) {}
+
+    // Reads the columns of the current row of a guide query into the fields.
+    void leo_campos(const TImpQuery& q);
+    // Deletes the payments, tariff items, goods and associations of guide `cod`.
+    static void borro_detalles(TImpQuery& q, int cod);
+
+    DBConn& db_;
+    entorno_guia entorno_;
+    TImpQuery cons;
+};
+
+} // namespace rez

@@ -1,0 +1,131 @@
+#include "model/cou_conocimiento.h"
+
+#include "model/sql_lineas.h"
+
+namespace rez {
+
+conocimiento::conocimiento(DBConn& db, entorno_guia entorno, bool crearIndicePrimario)
+    : conoc_base(db, entorno), cons_Rep(db), cons1(db), cons_numeracion(db) {
+    if (crearIndicePrimario) crear_indice_primario();
+}
+
+void conocimiento::crear_indice_primario() {
+    nueva_sentencia(cons);
+    cons.SQL().Add("delete from CONOCIMIENTOS where id is null");
+    cons.ExecSQL();
+    // The goods and payment tables hold one row per line of a guide: their unique indexes go
+    // over the guide key and the line position, so that a guide may have several lines.
+    for (const char* indice :
+         {"create unique index CONOCIMIENTOSX01 on CONOCIMIENTOS (id)",
+          "create unique index CONOC_MERCADERIASX01 on CONOC_MERCADERIAS (idCono, orden)",
+          "create unique index CONOC_PAGOSX01 on CONOC_PAGOS (idCono, orden)"}) {
+        nueva_sentencia(cons);
+        cons.SQL().Add(indice);
+        try {
+            cons.ExecSQL();
+        } catch (const DBError&) {
+            // Present since an earlier start, or refused by the engine: the start goes on.
+        }
+    }
+}
+
+int conocimiento::salvo() {
+    // Each save works on a query object of its own.
+    TImpQuery q(db_);
+    return salvo_guia(q);
+}
+
+int conocimiento::reservo_id(TImpQuery& q) {
+    int nuevo = nuevo_numero();
+    nueva_sentencia(q);
+    q.SQL().Add("insert into CONOCIMIENTOS (id) values (" + num(nuevo) + ")");
+    q.ExecSQL();
+    return nuevo;
+}
+
+void conocimiento::borro_detalles_extra(TImpQuery& q) {
+    for (const char* sentencia :
+         {"delete from CONOC_IMAGENES where idCono=", "delete from CONOC_VUCE where idCono="}) {
+        nueva_sentencia(q);
+        q.SQL().Add(sentencia + num(id));
+        q.ExecSQL();
+    }
+}
+
+void conocimiento::salvo_detalles_extra(TImpQuery& q) {
+    if (!imagenes.empty()) imagenes.salvo(id, q);
+    if (!vuces.empty()) vuces.salvo(id, q);
+}
+
+bool conocimiento::cargo(int cod, bool para_mensaje) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select * from CONOCIMIENTOS");
+    cons.SQL().Add("where id=" + num(cod));
+    cons.Open();
+    if (cons.Eof()) return false;
+    leo_campos(cons);
+    if (para_mensaje) elimino_caracteres_xml();
+    partidas.cargo(id, cons);
+    mercaderias.cargo(id, cons);
+    pagos.cargo(id, cons);
+    Asoc.cargo(id, cons);
+    imagenes.cargo(id, cons);
+    vuces.cargo(id, cons);
+    return true;
+}
+
+int conocimiento::doy_id_conoc(int idmanif, const std::string& nro, int tipo) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select c.id from CONOCIMIENTOS c, MANIFIESTOS m");
+    cons.SQL().Add("where c.numero=" + cons.StrQuoted(nro));
+    cons.SQL().Add("and c.manifiesto = m.id ");
+    if (idmanif != 0) cons.SQL().Add("and m.id=" + num(idmanif));
+    cons.SQL().Add("and m.tipo_manif = " + num(tipo));
+    cons.Open();
+    return cons.Eof() ? 0 : static_cast<int>(cons.FieldByName("id").AsInteger());
+}
+
+int conocimiento::doy_id_conoc_por_manif(int idmanif, const std::string& nro, int /*tipo*/) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select id from CONOCIMIENTOS");
+    cons.SQL().Add("where numero=" + cons.StrQuoted(nro));
+    if (idmanif != 0) cons.SQL().Add("and manifiesto=" + num(idmanif));
+    cons.Open();
+    return cons.Eof() ? 0 : static_cast<int>(cons.FieldByName("id").AsInteger());
+}
+
+int conocimiento::nuevo_numero(TImpQuery* q) {
+    TImpQuery& consulta = q ? *q : cons_numeracion;
+    nueva_sentencia(consulta);
+    consulta.SQL().Add("select max(id) from CONOCIMIENTOS");
+    consulta.Open();
+    return static_cast<int>(consulta.Fields()[0].AsInteger()) + 1;
+}
+
+void conocimiento::baja(int cod) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("delete from CONOCIMIENTOS");
+    cons.SQL().Add("where id=" + num(cod));
+    cons.ExecSQL();
+    borro_detalles(cons, cod);
+}
+
+int conocimiento::agrego_ID(int IdConoc) {
+    // A taken key is retried with the next one; a failure that is not a taken key (a missing
+    // table, a lost connection) would repeat for ever, so it is raised at once.
+    for (int intento = 0; intento < kMaxIdTries; ++intento, ++IdConoc) {
+        nueva_sentencia(cons_numeracion);
+        cons_numeracion.SQL().Add("insert into CONOCIMIENTOS (id) values (" + num(IdConoc) + ")");
+        try {
+            cons_numeracion.ExecSQL();
+            return IdConoc;
+        } catch (const DBError& e) {
+            if (!e.is_duplicate_key()) throw;
+        }
+    }
+    throw DBError("HY000", 0,
+                  "No se pudo agregar una guia nueva despues de " + std::to_string(kMaxIdTries) +
+                      " intentos");
+}
+
+} // namespace rez

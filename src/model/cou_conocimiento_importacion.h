@@ -1,0 +1,27 @@
+// A guide (house waybill) as the importers build it and the save run writes it.
+#pragma once
+
+#include "model/conoc_base.h"
+
+namespace rez {
+
+class conocImport : public conoc_base {
+public:
+    // The flag is accepted for the callers' sake and has no effect on this class.
+    conocImport(DBConn& db, entorno_guia entorno, bool crearIndicePrimario = false);
+
+    // Writes the guide row and its detail rows: 2 when written, 3 when the row's update failed
+    // (nothing of the guide is then written).
+    int salvo();
+    // Loads guide `cod` and its detail lists; false when there is no such row.
+    bool cargo(int cod, bool para_mensaje);
+    int nuevo_numero();
+    int doy_id_conoc(int idmanif, const std::string& nro);
+    void baja(int cod);
+
+protected:
+    int reservo_id(TImpQuery& q) override;
+    std::string archivo_sentencia() const override { return "consulta.txt"; }
+};
+
+} // namespace rez

@@ -1,0 +1,63 @@
+#include "model/mercaderias.h"
+
+#include "model/sql_lineas.h"
+
+namespace rez {
+
+void mercaderias::cargo(int idConoc, TImpQuery& cons) {
+    Clear();
+    nueva_sentencia(cons);
+    cons.SQL().Add("Select * from CONOC_MERCADERIAS");
+    cons.SQL().Add("Where idCono = " + num(idConoc));
+    cons.SQL().Add("Order By Orden");
+    cons.Open();
+    for (; !cons.Eof(); cons.Next()) {
+        mercaderia& m = add();
+        m.conocimiento = static_cast<int>(cons.FieldByName("idCono").AsInteger());
+        m.orden = static_cast<int>(cons.FieldByName("orden").AsInteger());
+        m.tipoDeMercaderia = cons.FieldByName("IdMercaderia").AsString();
+        m.descripcion = cons.FieldByName("descripcion").AsString();
+        m.moneda = static_cast<int>(cons.FieldByName("moneda").AsInteger());
+        m.uc = static_cast<int>(cons.FieldByName("uc").AsInteger());
+        m.valor = cons.FieldByName("valor").AsFloat();
+        m.cantidad = static_cast<int>(cons.FieldByName("cantidad").AsInteger());
+        m.tipo_registro = cons.FieldByName("tipo_registro").AsString();
+        m.estado = static_cast<int>(cons.FieldByName("estado").AsInteger());
+        m.numerado = es_uno(cons.FieldByName("numerado"));
+    }
+    cons.Close();
+}
+
+void mercaderias::salvo(int idConoc, TImpQuery& cons) {
+    cons.Close();
+    int posicion = 1;
+    for (mercaderia& m : *this) {
+        nueva_sentencia(cons);
+        m.descripcion = left_chars(m.descripcion, 100);
+        auto& s = cons.SQL();
+        s.Add("Insert into CONOC_MERCADERIAS values(");
+        s.Add(num(idConoc) + ",");
+        s.Add(num(posicion++) + ",");
+        s.Add(cons.StrQuoted(m.tipoDeMercaderia) + ",");
+        s.Add(cons.StrQuoted(m.descripcion) + ",");
+        s.Add(cons.StrQuoted(m.tipo_registro) + ",");
+        s.Add(num(m.estado) + ",");
+        s.Add(bit(m.numerado) + ",");
+        s.Add(num(m.moneda) + ",");
+        s.Add(num(m.uc) + ",");
+        s.Add(num(m.valor) + ",");
+        s.Add(num(m.cantidad) + ")");
+        cons.ExecSQL();
+        cons.Close();
+    }
+}
+
+void mercaderias::cambio_operacion(int cod, int estado, int numerado, TImpQuery& cons) {
+    cambio_estado_detalle(cons, "CONOC_MERCADERIAS", cod, estado, numerado);
+}
+
+const mercaderia* mercaderias::get_merca(const std::string& cod) const {
+    return last_where([&](const mercaderia& m) { return m.tipoDeMercaderia == cod; });
+}
+
+} // namespace rez
