@@ -17,7 +17,7 @@ std::string to_utf8(char32_t c);
 std::size_t char_count(std::string_view s);
 // The first n characters.
 std::string left_chars(std::string_view s, std::size_t n);
-// Characters from the 1-based position `from`, at most n of them (Delphi's Copy).
+// Characters from the 1-based position `from`, at most n of them.
 std::string copy_chars(std::string_view s, std::size_t from, std::size_t n);
 
 // Without leading and trailing characters of code 32 or below.

@@ -1,0 +1,248 @@
+#include "util/InifilesX.h"
+
+#include "util/dialogs.h"
+#include "util/text.h"
+
+#define SI_CONVERT_ICU
+#include <SimpleIni.h>
+
+#include <curl/curl.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace rez {
+
+namespace {
+
+const char* const kExeNameDefault = "rezadavede";
+
+std::string& exe_name_actual() {
+    static std::string nombre = kExeNameDefault;
+    return nombre;
+}
+
+std::string sin_barra_final(std::string p) {
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+std::string home_folder() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default under home.
+std::string xdg_folder(const char* variable, const char* por_defecto) {
+    if (const char* v = std::getenv(variable); v && v[0] == '/') return sin_barra_final(v);
+    return home_folder() + "/" + por_defecto;
+}
+
+bool es_camino_absoluto(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
+
+// The file that get_ini reads: bare names and relative paths live in the Windows folder.
+std::string archivo_lectura(const std::string& ini_file) {
+    if (ini_file.empty()) return exe_settings_file();
+    if (es_camino_absoluto(ini_file)) return ini_file;
+    return windows_folder() + "/" + ini_file;
+}
+
+// The file that set_ini writes: used as given only when it names the Windows folder somewhere.
+std::string archivo_escritura(const std::string& ini_file) {
+    if (ini_file.empty()) return exe_settings_file();
+    if (contains(UpperCase(ini_file), UpperCase(windows_folder()))) return ini_file;
+    return windows_folder() + "/" + ini_file;
+}
+
+void preparo(CSimpleIniA& ini) {
+    ini.SetSpaces(false);
+    ini.SetMultiKey(false);
+    ini.SetMultiLine(false);
+}
+
+std::string leo_ini(const std::string& archivo, const std::string& grupo, const std::string& clave) {
+    CSimpleIniA ini;
+    preparo(ini);
+    if (ini.LoadFile(archivo.c_str()) < 0) return {};
+    const char* v = ini.GetValue(grupo.c_str(), clave.c_str(), nullptr);
+    return v ? std::string(v) : std::string();
+}
+
+std::string registro_file() {
+    return windows_folder() + "/REGISTRO.INI";
+}
+
+// Engine name of a driver description; a later text of the table overrides an earlier one.
+std::string motor_segun_driver(const std::string& descripcion) {
+    static const std::pair<const char*, const char*> tabla[] = {
+        {"ACCESS", "ACCESS"},        {"INTERBASE", "INTERBASE"}, {"ADAPTIVE", "SYBASE"}, {"IB7", "INTERBASE"},
+        {"SQL SERVER", "SQLSERVER"}, {"ORACLE", "ORACLE"},       {"MYSQL", "MYSQL"},     {"DBASE", "DBF"},
+    };
+    std::string d = UpperCase(descripcion);
+    std::string motor;
+    for (const auto& [texto, resultado] : tabla)
+        if (contains(d, texto)) motor = resultado;
+    return motor;
+}
+
+// Driver of the data source `nombre` in one of the lists (user or system); "" when not there.
+std::string driver_en_lista(SQLHENV env, SQLUSMALLINT primera, const std::string& nombre) {
+    SQLCHAR dsn[256]; // wider than SQL_MAX_DSN_LENGTH: a cut name would never match
+    SQLCHAR desc[1024];
+    SQLSMALLINT largo_dsn = 0, largo_desc = 0;
+    SQLUSMALLINT direccion = primera;
+    while (true) {
+        SQLRETURN rc =
+            SQLDataSources(env, direccion, dsn, sizeof dsn, &largo_dsn, desc, sizeof desc, &largo_desc);
+        if (!SQL_SUCCEEDED(rc)) return {};
+        direccion = SQL_FETCH_NEXT;
+        if (SameText(reinterpret_cast<const char*>(dsn), nombre)) return reinterpret_cast<const char*>(desc);
+    }
+}
+
+} // namespace
+
+std::string windows_folder() {
+    if (const char* w = std::getenv("WINDIR"); w && *w) return sin_barra_final(w);
+    return xdg_folder("XDG_CONFIG_HOME", ".config") + "/rezadavede";
+}
+
+std::string exe_settings_file() {
+    return windows_folder() + "/" + exe_name() + ".ini";
+}
+
+std::string exe_name() {
+    return exe_name_actual();
+}
+
+void set_exe_name(const std::string& name) {
+    std::string n = name;
+    std::size_t barra = n.find_last_of("/\\");
+    if (barra != std::string::npos) n.erase(0, barra + 1);
+    std::size_t punto = n.rfind('.');
+    if (punto != std::string::npos && punto > 0) n.erase(punto);
+    exe_name_actual() = n.empty() ? kExeNameDefault : n;
+}
+
+std::string get_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave) {
+    return leo_ini(archivo_lectura(ini_file), grupo, clave);
+}
+
+void set_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave,
+             const std::string& valor) {
+    std::string archivo = archivo_escritura(ini_file);
+    // The Windows folder stand-in may not exist yet on a fresh account.
+    std::error_code ec;
+    fs::create_directories(windows_folder(), ec);
+
+    CSimpleIniA ini;
+    preparo(ini);
+    SI_Error rc = ini.LoadFile(archivo.c_str());
+    // A missing file is a new one; a file that exists but cannot be read must not be overwritten.
+    if (rc < 0 && fs::exists(fs::path(archivo), ec))
+        throw std::runtime_error("No se pudo leer el archivo de configuración \"" + archivo + "\"");
+    if (ini.SetValue(grupo.c_str(), clave.c_str(), valor.c_str()) < 0 || ini.SaveFile(archivo.c_str()) < 0)
+        throw std::runtime_error("No se pudo escribir el archivo de configuración \"" + archivo + "\"");
+}
+
+int get_key_value_CURRENT_USER(const std::string& clave) {
+    try {
+        std::string aplicacion = exe_name();
+        if (UpperCase(aplicacion) == "ORQUEL") aplicacion = "TRIVEN";
+        std::string valor = leo_ini(registro_file(), "Software\\Veltrano\\" + aplicacion, clave);
+        long long n = 0;
+        if (!TryStrToInt(valor, n) || n < INT32_MIN || n > INT32_MAX) return 0;
+        return static_cast<int>(n);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::string Driver_ODBC(const std::string& odbc) {
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return {};
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    std::string driver = driver_en_lista(env, SQL_FETCH_FIRST_USER, odbc);
+    if (driver.empty()) driver = driver_en_lista(env, SQL_FETCH_FIRST_SYSTEM, odbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    if (driver.empty()) return {};
+    return motor_segun_driver(driver);
+}
+
+bool set_http_proxy(void* curl_handle) {
+    if (curl_handle == nullptr) return false;
+    std::string origen; // the executable's settings file
+    std::string host = get_ini(origen, "PROXY", "HOST");
+    if (host.empty()) {
+        origen = "PROXY.INI";
+        host = get_ini(origen, "PROXY", "HOST");
+    }
+    if (host.empty()) return false;
+
+    std::string usuario = get_ini(origen, "PROXY", "USER");
+    std::string clave = get_ini(origen, "PROXY", "PASS");
+    long long puerto = 0;
+    // A port that is not a whole number from 1 to 65535 leaves the client without a proxy.
+    if (!TryStrToInt(get_ini(origen, "PROXY", "PORT"), puerto) || puerto <= 0 || puerto > 65535) return false;
+
+    CURL* curl = static_cast<CURL*>(curl_handle);
+    if (curl_easy_setopt(curl, CURLOPT_PROXY, host.c_str()) != CURLE_OK) return false;
+    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(puerto));
+    if (!usuario.empty() || !clave.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, usuario.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, clave.c_str());
+        // Credentials go only in answer to the proxy's challenge, never unasked in Basic form.
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    }
+    return true;
+}
+
+std::string GetCurrentDir() {
+    std::error_code ec;
+    fs::path p = fs::current_path(ec);
+    if (ec) return {};
+    return sin_barra_final(p.string());
+}
+
+bool limpio_directorio(const std::string& direc) {
+    if (char_count(direc) < 4) {
+        error("Se intento limpiar un directorio no configurado. Directorio: \"" + direc + "\"");
+        return false;
+    }
+    std::string carpeta = direc;
+    if (carpeta.back() != '/') carpeta += '/';
+
+    std::error_code ec;
+    fs::directory_iterator it(carpeta, ec);
+    if (ec) return true; // a folder that does not exist has nothing to delete
+    std::vector<fs::path> archivos;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code ec2;
+        // Sub-folders (and links to folders) stay with their contents.
+        if (it->is_directory(ec2)) continue;
+        archivos.push_back(it->path());
+    }
+    for (const fs::path& p : archivos) {
+        std::error_code ec2;
+        fs::remove(p, ec2); // a file that cannot be deleted is left where it is
+    }
+    return true;
+}
+
+} // namespace rez

@@ -1,0 +1,48 @@
+#include "util/dialogs.h"
+
+#include <iostream>
+
+namespace rez {
+
+namespace {
+
+// Without a window: one line per message on standard error, and every question answered "No".
+class DialogosConsola : public Dialogos {
+public:
+    void error(const std::string& s) override { escribo(s); }
+    bool confirmacion(const std::string& s) override {
+        escribo(s);
+        return false;
+    }
+
+private:
+    static void escribo(const std::string& s) {
+        std::string linea = s;
+        for (char& c : linea)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::cerr << linea << std::endl;
+    }
+};
+
+DialogosConsola g_consola;
+Dialogos* g_dialogos = nullptr;
+
+} // namespace
+
+void set_dialogos(Dialogos* d) {
+    g_dialogos = d;
+}
+
+Dialogos& dialogos() {
+    return g_dialogos ? *g_dialogos : g_consola;
+}
+
+void error(const std::string& s) {
+    dialogos().error(s);
+}
+
+bool Confirmacion(const std::string& s) {
+    return dialogos().confirmacion(s);
+}
+
+} // namespace rez

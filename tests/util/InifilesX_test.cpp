@@ -1,0 +1,282 @@
+#include "util/InifilesX.h"
+
+#include "util/dialogs.h"
+#include "util_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace rez {
+namespace {
+
+using test::EnvGuard;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+// Records the boxes instead of showing them.
+class RecordingDialogs : public Dialogos {
+public:
+    void error(const std::string& s) override { errors.push_back(s); }
+    bool confirmacion(const std::string& s) override {
+        questions.push_back(s);
+        return answer;
+    }
+    std::vector<std::string> errors, questions;
+    bool answer = true;
+};
+
+// A Windows folder of its own, the default executable name and the working folder restored.
+class IniTest : public testing::Test {
+protected:
+    void SetUp() override {
+        win_ = tmp_ / "win";
+        fs::create_directory(win_);
+        env_.set("WINDIR", win_);
+        set_exe_name("rezadavede");
+        old_cwd_ = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(old_cwd_);
+        set_exe_name("");
+    }
+    TempDir tmp_;
+    EnvGuard env_;
+    std::string win_;
+    fs::path old_cwd_;
+};
+
+TEST(WindowsFolder, FollowsWindirThenXdgConfigHome) {
+    struct Case {
+        const char* windir; // nullptr: unset
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"/x/win", "/cfg", "/home/u", "/x/win"},
+        {"/x/win/", nullptr, "/home/u", "/x/win"},
+        {"", "/cfg", "/home/u", "/cfg/rezadavede"}, // an empty WINDIR names no folder
+        {nullptr, "/cfg", "/home/u", "/cfg/rezadavede"},
+        {nullptr, nullptr, "/home/u", "/home/u/.config/rezadavede"},
+        {nullptr, "relativa", "/home/u", "/home/u/.config/rezadavede"}, // not an absolute path: ignored
+    };
+    for (const auto& c : cases) {
+        EnvGuard env;
+        c.windir ? env.set("WINDIR", c.windir) : env.unset("WINDIR");
+        c.xdg ? env.set("XDG_CONFIG_HOME", c.xdg) : env.unset("XDG_CONFIG_HOME");
+        env.set("HOME", c.home);
+        EXPECT_EQ(windows_folder(), c.expected) << (c.windir ? c.windir : "(unset)");
+    }
+}
+
+TEST(ExeName, TakesTheFileNameWithoutFolderNorExtension) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/usr/bin/orquel.exe", "orquel"},
+        {"Rezadavede.exe", "Rezadavede"},
+        {"C:\\Prog\\IMPORTADOR.EXE", "IMPORTADOR"},
+        {"rezadavede", "rezadavede"},
+        {"./mi.app.bin", "mi.app"},
+        {"", "rezadavede"},
+    };
+    for (const auto& [arg, expected] : cases) {
+        set_exe_name(arg);
+        EXPECT_EQ(exe_name(), expected) << arg;
+    }
+    set_exe_name("");
+}
+
+TEST_F(IniTest, ExeSettingsFileIsTheExecutableNameInTheWindowsFolder) {
+    EXPECT_EQ(exe_settings_file(), win_ + "/rezadavede.ini");
+    set_exe_name("/opt/x/IMPORTADOR.EXE");
+    EXPECT_EQ(exe_settings_file(), win_ + "/IMPORTADOR.ini");
+}
+
+TEST_F(IniTest, BareNamesLiveInTheWindowsFolderNotTheCurrentOne) {
+    write_file(win_ + "/IMPORTACION.INI", "[JRX]\nDIR_IN=/desde/windows\n");
+    fs::create_directory(tmp_ / "cwd");
+    write_file(tmp_ / "cwd/IMPORTACION.INI", "[JRX]\nDIR_IN=/desde/actual\n");
+    fs::current_path(tmp_ / "cwd");
+
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "JRX", "DIR_IN"), "/desde/windows");
+    set_ini("IMPORTACION.INI", "JRX", "DIR_TEMP", "/tmp/jrx");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "JRX", "DIR_TEMP"), "/tmp/jrx");
+    EXPECT_NE(read_file(win_ + "/IMPORTACION.INI").find("DIR_TEMP=/tmp/jrx"), std::string::npos);
+    EXPECT_EQ(read_file(tmp_ / "cwd/IMPORTACION.INI"), "[JRX]\nDIR_IN=/desde/actual\n");
+}
+
+TEST_F(IniTest, GetIniReadsWhatThereIsAndEmptyOtherwise) {
+    write_file(win_ + "/rezadavede.ini",
+               "; ajustes\n[Proxy]\nHost = proxy.local \nVacia=\n[BASE]\nUSER=courier\n");
+    fs::create_directory(win_ + "/sub");
+    write_file(win_ + "/sub/X.INI", "[A]\nk=relativo\n");
+    write_file(tmp_ / "afuera.ini", "[A]\nk=absoluto\n");
+    struct Case {
+        std::string file, grupo, clave, expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "PROXY", "HOST", "proxy.local"}, // names without regard to case, value trimmed
+        {"", "proxy", "host", "proxy.local"},
+        {"rezadavede.ini", "BASE", "USER", "courier"},
+        {"", "PROXY", "VACIA", ""},
+        {"", "PROXY", "PORT", ""},
+        {"", "NADA", "HOST", ""},
+        {"NOEXISTE.INI", "PROXY", "HOST", ""},
+        {"sub/X.INI", "A", "k", "relativo"},
+        {tmp_ / "afuera.ini", "A", "k", "absoluto"}, // an absolute path is used as given
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(get_ini(c.file, c.grupo, c.clave), c.expected)
+            << c.file << " [" << c.grupo << "] " << c.clave;
+}
+
+TEST_F(IniTest, SetIniWritesKeyEqualsValueAndKeepsTheRest) {
+    const std::string file = win_ + "/IMPORTACION.INI";
+    write_file(file, "; comentario del operador\n[JRX]\nDIR_IN=/a\n\n[Yumo]\nExt=xml\n");
+    set_ini("IMPORTACION.INI", "YUMO", "EXT", "XML2"); // an existing key, in another case
+    set_ini("IMPORTACION.INI", "YUMO", "DIR_IN", "/ñandú/b=c");
+    set_ini("IMPORTACION.INI", "NUEVA", "CLAVE", "1");
+
+    std::string text = read_file(file);
+    EXPECT_NE(text.find("; comentario del operador"), std::string::npos) << text;
+    EXPECT_NE(text.find("DIR_IN=/a"), std::string::npos) << text;
+    EXPECT_NE(text.find("DIR_IN=/ñandú/b=c"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" = "), std::string::npos) << text;
+    EXPECT_EQ(text.find("xml\n"), std::string::npos) << "the old value stays: " << text;
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "yumo", "ext"), "XML2");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "Yumo", "Dir_In"), "/ñandú/b=c");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "NUEVA", "CLAVE"), "1");
+}
+
+TEST_F(IniTest, SetIniUsesAPathOnlyWhenItNamesTheWindowsFolder) {
+    set_ini(win_ + "/DENTRO.INI", "A", "k", "v");
+    EXPECT_EQ(get_ini("DENTRO.INI", "A", "k"), "v");
+    EXPECT_NO_THROW(set_ini("", "A", "k", "exe"));
+    EXPECT_EQ(get_ini(exe_settings_file(), "A", "k"), "exe");
+
+    // A full path elsewhere is appended to the Windows folder, where no such folder exists.
+    fs::create_directory(tmp_ / "otro");
+    EXPECT_THROW(set_ini(tmp_ / "otro/X.INI", "A", "k", "v"), std::runtime_error);
+    EXPECT_FALSE(fs::exists(tmp_ / "otro/X.INI"));
+}
+
+TEST_F(IniTest, SetIniCreatesAMissingWindowsFolder) {
+    env_.set("WINDIR", tmp_ / "nueva/win");
+    set_ini("", "PROXY", "HOST", "p");
+    EXPECT_TRUE(fs::exists(tmp_ / "nueva/win/rezadavede.ini"));
+    EXPECT_EQ(get_ini("", "PROXY", "HOST"), "p");
+}
+
+TEST_F(IniTest, SetIniFailureNamesTheFile) {
+    write_file(tmp_ / "soy_archivo", "");
+    env_.set("WINDIR", tmp_ / "soy_archivo"); // a Windows folder that cannot hold files
+    try {
+        set_ini("IMPORTACION.INI", "A", "k", "v");
+        FAIL() << "set_ini wrote into a regular file's path";
+    } catch (const std::runtime_error& e) {
+        std::string msg = e.what();
+        EXPECT_NE(msg.find("No se pudo"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(tmp_ / "soy_archivo/IMPORTACION.INI"), std::string::npos) << msg;
+    }
+}
+
+TEST_F(IniTest, RegistryValueOfTheMakersBranch) {
+    write_file(win_ + "/REGISTRO.INI", "[Software\\Veltrano\\rezadavede]\nDESA=1\nNEG=-3\nTEXTO=abc\n"
+                                       "GRANDE=99999999999\nVACIO=\n"
+                                       "[Software\\Veltrano\\TRIVEN]\nDESA=7\n"
+                                       "[Software\\Veltrano\\orquel]\nDESA=5\n");
+    struct Case {
+        std::string exe, clave;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"rezadavede", "DESA", 1},   {"Rezadavede.exe", "DESA", 1}, {"rezadavede", "desa", 1},
+        {"rezadavede", "NEG", -3},   {"rezadavede", "NADA", 0},     {"rezadavede", "TEXTO", 0},
+        {"rezadavede", "GRANDE", 0}, {"rezadavede", "VACIO", 0},    {"orquel.exe", "DESA", 7},
+        {"ORQUEL", "DESA", 7},       {"Orquel", "DESA", 7},         {"otro", "DESA", 0},
+    };
+    for (const auto& c : cases) {
+        set_exe_name(c.exe);
+        EXPECT_EQ(get_key_value_CURRENT_USER(c.clave), c.expected) << c.exe << " " << c.clave;
+    }
+}
+
+TEST_F(IniTest, RegistryWithoutItsFileGivesZero) {
+    EXPECT_EQ(get_key_value_CURRENT_USER("DESA"), 0);
+}
+
+TEST_F(IniTest, GetCurrentDirHasNoTrailingSeparator) {
+    std::string real = fs::canonical(tmp_.path()).string();
+    fs::current_path(real);
+    EXPECT_EQ(GetCurrentDir(), real);
+    fs::current_path("/");
+    EXPECT_EQ(GetCurrentDir(), "/");
+}
+
+class CleanFolder : public IniTest {
+protected:
+    void SetUp() override {
+        IniTest::SetUp();
+        set_dialogos(&boxes_);
+    }
+    void TearDown() override {
+        set_dialogos(nullptr);
+        IniTest::TearDown();
+    }
+    RecordingDialogs boxes_;
+};
+
+TEST_F(CleanFolder, RefusesShortNamesWithTheErrorBox) {
+    // A three-letter folder next to the test, so a wrong delete would show.
+    fs::current_path(tmp_.path());
+    fs::create_directory("abc");
+    write_file("abc/queda.txt", "x");
+    for (std::string direc : {"", "abc", "C:\\", "/ab", "ñáé"}) {
+        boxes_.errors.clear();
+        EXPECT_FALSE(limpio_directorio(direc)) << direc;
+        ASSERT_EQ(boxes_.errors.size(), 1u) << direc;
+        EXPECT_EQ(boxes_.errors[0],
+                  "Se intento limpiar un directorio no configurado. Directorio: \"" + direc + "\"");
+    }
+    EXPECT_TRUE(fs::exists("abc/queda.txt"));
+}
+
+TEST_F(CleanFolder, DeletesEveryFileButNoFolder) {
+    for (std::string sufijo : {"", "/"}) {
+        const std::string dir = tmp_ / "trabajo";
+        fs::create_directories(dir + "/sub");
+        write_file(dir + "/a.xml", "1");
+        write_file(dir + "/.oculto", "2");
+        write_file(dir + "/sin_extension", "3");
+        write_file(dir + "/solo_lectura.txt", "4");
+        chmod((dir + "/solo_lectura.txt").c_str(), 0444);
+        write_file(dir + "/sub/queda.xml", "5");
+        fs::create_directory_symlink(dir + "/sub", dir + "/enlace_sub");
+
+        EXPECT_TRUE(limpio_directorio(dir + sufijo));
+        std::vector<std::string> quedan;
+        for (const auto& e : fs::directory_iterator(dir))
+            quedan.push_back(e.path().filename().string());
+        std::sort(quedan.begin(), quedan.end());
+        EXPECT_EQ(quedan, (std::vector<std::string>{"enlace_sub", "sub"})) << "with \"" << sufijo << "\"";
+        EXPECT_TRUE(fs::exists(dir + "/sub/queda.xml"));
+        fs::remove_all(dir);
+    }
+    EXPECT_TRUE(boxes_.errors.empty());
+}
+
+TEST_F(CleanFolder, AMissingFolderIsAlreadyClean) {
+    EXPECT_TRUE(limpio_directorio(tmp_ / "no/existe"));
+    EXPECT_TRUE(boxes_.errors.empty());
+}
+
+} // namespace
+} // namespace rez
