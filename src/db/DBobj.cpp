@@ -1,5 +1,6 @@
 #include "db/DBobj.h"
 
+#include "db/ImpQuery.h"
 #include "util/InifilesX.h"
 #include "util/fechas.h"
 #include "util/text.h"
@@ -52,6 +53,8 @@ DBConn::~DBConn() {
 }
 
 void DBConn::free_handles() {
+    for (TImpQuery* q : consultas_)
+        q->suelto_sentencia();
     if (dbc_) {
         if (connected_) SQLDisconnect(dbc_);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);

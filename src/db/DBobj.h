@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
 
     // Raw ODBC handle of the connection, for the query object.
     void* hdbc() const { return dbc_; }
+    // Query objects on this connection: their statement handles are released before the
+    // connection handle is, so that a query object may outlive a disconnection.
+    void registrar(class TImpQuery* q) { consultas_.insert(q); }
+    void desregistrar(class TImpQuery* q) { consultas_.erase(q); }
 
 private:
     void free_handles();
@@ -74,6 +79,7 @@ private:
     void* dbc_ = nullptr;
     bool connected_ = false;
     bool in_transaction_ = false;
+    std::set<class TImpQuery*> consultas_;
     std::string usuario_;
     std::string password_;
     std::string alias_;

@@ -13,17 +13,18 @@ std::string TStrings::Text() const {
     return join_lines(lines_, "\n");
 }
 
-TImpQuery::TImpQuery(DBConn& db) : db_(db), driver_(db.TipoMotor()) {}
-
-TImpQuery::~TImpQuery() {
-    free_stmt();
+TImpQuery::TImpQuery(DBConn& db) : db_(db), driver_(db.TipoMotor()) {
+    db_.registrar(this);
 }
 
-void TImpQuery::free_stmt() {
-    if (stmt_) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
-        stmt_ = nullptr;
-    }
+TImpQuery::~TImpQuery() {
+    suelto_sentencia();
+    db_.desregistrar(this);
+}
+
+void TImpQuery::suelto_sentencia() {
+    if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+    stmt_ = nullptr;
 }
 
 void TImpQuery::SetQuery(const TStrings& lines) {

@@ -80,12 +80,14 @@ public:
     // Adds a column to a table; false (and a note in the state folder) when the engine refuses.
     bool verificar_campo(const std::string& campo, const std::string& tabla, TFieldType Tipo_dato, int largo);
 
+    // Releases the statement handle; the connection calls it before it closes.
+    void suelto_sentencia();
+
     // How many times a reservation insert is tried before giving up.
     static constexpr int kMaxReservationTries = 100;
 
 private:
     void run(bool fetch, const std::string& text);
-    void free_stmt();
 
     DBConn& db_;
     void* stmt_ = nullptr;

@@ -74,6 +74,21 @@ TEST_P(ConnectionTest, ErrorsCarrySqlStateAndTellDuplicateKeys) {
     }
 }
 
+TEST_P(ConnectionTest, QueryObjectOutlivingItsConnectionIsReleasedSafelyAndWorksAfterReconnecting) {
+    auto q = std::make_unique<TImpQuery>(db);
+    q->SQL().Add("select count(*) as n from MONEDAS");
+    q->Open();
+    db.DeConnect();
+    q->Close();
+    EXPECT_THROW(q->Open(), DBError) << "a closed connection runs nothing";
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    q->Close();
+    q->Open();
+    EXPECT_GT(q->FieldByName("n").AsInteger(), 0);
+    db.DeConnect();
+    q.reset(); // its statement went with the connection
+}
+
 REZ_ON_BOTH_ENGINES(ConnectionTest);
 
 TEST(ConnectionKinds, KindsWithoutALayerOpenNothingAndReportSuccess) {

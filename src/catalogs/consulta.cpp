@@ -1,0 +1,67 @@
+#include "catalogs/consulta.h"
+
+namespace rez::catalogo {
+
+void preparo(TImpQuery& q, Lineas lineas) {
+    q.SetActive(false);
+    q.SQL().Clear();
+    for (const std::string& l : lineas)
+        q.SQL().Add(l);
+}
+
+void abro(TImpQuery& q, Lineas lineas) {
+    preparo(q, lineas);
+    q.SetActive(true);
+}
+
+void ejecuto(TImpQuery& q, Lineas lineas) {
+    preparo(q, lineas);
+    q.ExecSQL();
+}
+
+bool ejecuto_protegido(TImpQuery& q, Lineas lineas) {
+    try {
+        ejecuto(q, lineas);
+        return true;
+    } catch (const DBError&) {
+        return false;
+    }
+}
+
+bool abre(TImpQuery& q, Lineas lineas) {
+    try {
+        abro(q, lineas);
+        return true;
+    } catch (const DBError&) {
+        return false;
+    }
+}
+
+std::string primer_texto(const TImpQuery& q, const std::string& campo, const std::string& si_no_hay) {
+    return q.Eof() ? si_no_hay : q.FieldByName(campo).AsString();
+}
+
+long long primer_entero(const TImpQuery& q, const std::string& campo, long long si_no_hay) {
+    return q.Eof() ? si_no_hay : q.FieldByName(campo).AsInteger();
+}
+
+double primer_real(const TImpQuery& q, const std::string& campo) {
+    return q.Eof() ? 0.0 : q.FieldByName(campo).AsFloat();
+}
+
+std::vector<CodigoNombre> filas(TImpQuery& q, const std::string& campo_codigo,
+                                const std::string& campo_nombre) {
+    std::vector<CodigoNombre> out;
+    for (; !q.Eof(); q.Next())
+        out.push_back({q.FieldByName(campo_codigo).AsString(), q.FieldByName(campo_nombre).AsString()});
+    return out;
+}
+
+std::vector<std::string> columna(TImpQuery& q, const std::string& campo) {
+    std::vector<std::string> out;
+    for (; !q.Eof(); q.Next())
+        out.push_back(q.FieldByName(campo).AsString());
+    return out;
+}
+
+} // namespace rez::catalogo

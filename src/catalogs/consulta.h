@@ -1,0 +1,36 @@
+// The few moves every catalog makes with its own query object: replace the statement (closing
+// any open cursor first), open or execute it, and read the first row.
+#pragma once
+
+#include "catalogs/filas.h"
+#include "db/ImpQuery.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace rez::catalogo {
+
+using Lineas = std::initializer_list<std::string>;
+
+// Closes the cursor and puts the lines as the new statement, one line each.
+void preparo(TImpQuery& q, Lineas lineas);
+void abro(TImpQuery& q, Lineas lineas);
+void ejecuto(TImpQuery& q, Lineas lineas);
+// Schema steps whose failure must not stop start-up ("already exists", an unknown dialect):
+// the database error is swallowed and false returned.
+bool ejecuto_protegido(TImpQuery& q, Lineas lineas);
+// Presence test of a table or column: whether the statement opens. The cursor stays open.
+bool abre(TImpQuery& q, Lineas lineas);
+
+// The first row's field, or the neutral value when the result is empty.
+std::string primer_texto(const TImpQuery& q, const std::string& campo, const std::string& si_no_hay = "");
+long long primer_entero(const TImpQuery& q, const std::string& campo, long long si_no_hay = 0);
+double primer_real(const TImpQuery& q, const std::string& campo);
+
+// Every row of the open result, from the current one: code and name, or one column.
+std::vector<CodigoNombre> filas(TImpQuery& q, const std::string& campo_codigo,
+                                const std::string& campo_nombre);
+std::vector<std::string> columna(TImpQuery& q, const std::string& campo);
+
+} // namespace rez::catalogo

@@ -1,0 +1,82 @@
+#include "catalogs/transportista.h"
+
+#include "catalogs/consulta.h"
+
+namespace rez {
+
+using namespace catalogo;
+
+transportista::transportista(DBConn& db) : cons(db) {}
+
+std::string transportista::doy_nombre_por_prefijo(const std::string& pref) {
+    abro(cons, {"select * from TRANSPORTISTAS where prefijo=" + cons.StrQuoted(pref)});
+    return primer_texto(cons, "nombre");
+}
+
+// The name goes in as a quoted literal, never as raw text: a name read from a source file
+// must not be able to change the statement.
+std::string transportista::doy_codigo(const std::string& nom) {
+    abro(cons, {"select * from TRANSPORTISTAS where nombre=" + cons.StrQuoted(nom)});
+    return primer_texto(cons, "ruc");
+}
+
+std::string transportista::por_ruc(const std::string& ruc, const std::string& campo) {
+    abro(cons, {"select * from TRANSPORTISTAS where ruc=" + cons.StrQuoted(ruc)});
+    return primer_texto(cons, campo);
+}
+
+std::string transportista::doy_nombre(const std::string& cod) {
+    return por_ruc(cod, "nombre");
+}
+
+std::string transportista::doy_nombre_por_ruc(const std::string& cod) {
+    return por_ruc(cod, "nombre");
+}
+
+std::string transportista::doy_prefijo(const std::string& ruc) {
+    return por_ruc(ruc, "prefijo");
+}
+
+std::string transportista::doy_ruc_nombre(const std::string& nom) {
+    abro(cons, {"select ruc from TRANSPORTISTAS where nombre = " + cons.StrQuoted(nom)});
+    return primer_texto(cons, "ruc");
+}
+
+void transportista::salvo(const std::string& nombre, const std::string& ruc, const std::string& prefijo) {
+    abro(cons, {"select * from TRANSPORTISTAS where nombre=" + cons.StrQuoted(nombre)});
+    if (cons.Eof())
+        ejecuto(cons,
+                {"insert into TRANSPORTISTAS (nombre,ruc,prefijo) values (", cons.StrQuoted(nombre) + ",",
+                 cons.StrQuoted(ruc) + ",", cons.StrQuoted(prefijo) + ")"});
+    else
+        ejecuto(cons, {"update TRANSPORTISTAS", "set ruc=" + cons.StrQuoted(ruc),
+                       ", prefijo=" + cons.StrQuoted(prefijo), "where nombre=" + cons.StrQuoted(nombre)});
+}
+
+void transportista::bajo(const std::string& nom) {
+    ejecuto(cons, {"delete from TRANSPORTISTAS where nombre=" + cons.StrQuoted(nom)});
+}
+
+std::vector<std::string> transportista::cargo_combo() {
+    abro(cons, {"select * from TRANSPORTISTAS", "order by nombre"});
+    return columna(cons, "nombre");
+}
+
+int transportista::empresas_importacion(std::string& nom) {
+    abro(cons, {"select * from TRANSPORTISTAS"});
+    if (cons.Eof()) return 0;
+    nom = cons.FieldByName("nombre").AsString();
+    return cons.RecordCount() == 1 ? 1 : 2;
+}
+
+bool transportista::existe_manifiesto(const std::string& numero) {
+    abro(cons, {"Select * from MANIFIESTOSDECLARADOS", "Where numero= " + cons.StrQuoted(numero)});
+    return !cons.Eof();
+}
+
+std::vector<CodigoNombre> transportista::listoCodigoDescripcion() {
+    abro(cons, {"Select ruc, nombre from TRANSPORTISTAS", "order by nombre"});
+    return filas(cons, "ruc", "nombre");
+}
+
+} // namespace rez
