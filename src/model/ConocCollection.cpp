@@ -81,7 +81,7 @@ ItemConoc* Conocs::getitem(int i) const {
 }
 
 ItemConoc& Conocs::add() {
-    auto& item = items_.emplace_back(std::make_unique<ItemConoc>(base, entorno_));
+    auto& item = items_.emplace_back(std::make_unique<ItemConoc>(base, *entorno_));
     item->esta_ok = true;
     return *item;
 }

@@ -11,7 +11,7 @@ namespace rez {
 
 class ItemConoc {
 public:
-    ItemConoc(DBConn& db, entorno_guia entorno) : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
+    ItemConoc(DBConn& db, const entorno_guia& entorno) : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
     std::string archivo; // source file the guide was first read from
     bool esta_ok = true;
     std::unique_ptr<conocImport> conoc;
@@ -23,7 +23,7 @@ public:
 
 class Conocs {
 public:
-    Conocs(DBConn& db, entorno_guia entorno) : base(db), entorno_(entorno) {}
+    Conocs(DBConn& db, const entorno_guia& entorno) : base(db), entorno_(&entorno) {}
     Conocs(const Conocs&) = delete;
     Conocs& operator=(const Conocs&) = delete;
 
@@ -47,7 +47,7 @@ public:
     std::vector<std::string> paso_xml() const;
 
 private:
-    entorno_guia entorno_;
+    const entorno_guia* entorno_;
     std::vector<std::unique_ptr<ItemConoc>> items_;
 };
 

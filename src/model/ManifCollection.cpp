@@ -12,8 +12,8 @@ std::string dia(TDateTime d) {
 }
 } // namespace
 
-Manifs::Manifs(DBConn& db, entorno_guia entorno, transportista* transp, manifiesto* compartido)
-    : base(db), entorno_(entorno), transp_(transp), compartido_(compartido), cons(db) {}
+Manifs::Manifs(DBConn& db, const entorno_guia& entorno, transportista* transp, manifiesto* compartido)
+    : base(db), entorno_(&entorno), transp_(transp), compartido_(compartido), cons(db) {}
 
 ItemManif* Manifs::getitem(int i) const {
     if (i < 0 || i >= Count()) return nullptr;
@@ -27,7 +27,7 @@ ItemManif* Manifs::getitem_porId(int id) const {
 }
 
 ItemManif& Manifs::add() {
-    return *items_.emplace_back(std::make_unique<ItemManif>(base, entorno_));
+    return *items_.emplace_back(std::make_unique<ItemManif>(base, *entorno_));
 }
 
 ItemManif& Manifs::doy_item(const std::string& numero, TDateTime f, int tipo_manif) {

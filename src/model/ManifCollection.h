@@ -15,7 +15,7 @@ class transportista;
 
 class ItemManif {
 public:
-    ItemManif(DBConn& db, entorno_guia entorno)
+    ItemManif(DBConn& db, const entorno_guia& entorno)
         : manif(std::make_unique<manifiesto>(db)), conocs(std::make_unique<Conocs>(db, entorno)) {}
     std::unique_ptr<manifiesto> manif;
     std::unique_ptr<Conocs> conocs;
@@ -42,7 +42,7 @@ class Manifs {
 public:
     // `transp` names carriers by prefix; `compartido` is the shared manifest look-up object.
     // Either may be missing: the fields they would give stay empty.
-    Manifs(DBConn& db, entorno_guia entorno, transportista* transp, manifiesto* compartido);
+    Manifs(DBConn& db, const entorno_guia& entorno, transportista* transp, manifiesto* compartido);
     Manifs(const Manifs&) = delete;
     Manifs& operator=(const Manifs&) = delete;
 
@@ -62,7 +62,7 @@ public:
     std::vector<std::string> paso_xml() const;
 
 private:
-    entorno_guia entorno_;
+    const entorno_guia* entorno_;
     transportista* transp_;
     manifiesto* compartido_;
     TImpQuery cons;

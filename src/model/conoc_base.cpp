@@ -13,12 +13,12 @@ std::string quitar_espacios(const std::string& numero) {
     return remove_chars(numero, " ");
 }
 
-conoc_base::conoc_base(DBConn& db, entorno_guia entorno) : db_(db), entorno_(entorno), cons(db) {}
+conoc_base::conoc_base(DBConn& db, const entorno_guia& entorno) : db_(db), entorno_(&entorno), cons(db) {}
 
 void conoc_base::inicializo() {
     id = 0;
     manifiesto = 0;
-    numero = entorno_.conf && entorno_.conf->agrega_prefijo ? entorno_.conf->prefijo : "";
+    numero = entorno_->conf && entorno_->conf->agrega_prefijo ? entorno_->conf->prefijo : "";
     tipo = -1;
     NombreCons.clear();
     CodDocCons = -1;
@@ -65,7 +65,7 @@ int conoc_base::errores_conoc(bool envio) {
         e.texto_error = texto;
         e.estado = severidad;
     };
-    auto valida = [&](const char* campo) { return entorno_.conf && entorno_.conf->valido(campo); };
+    auto valida = [&](const char* campo) { return entorno_->conf && entorno_->conf->valido(campo); };
 
     if (envio && manifiesto <= 0) falla("Manifiesto no valido");
     if (numero.empty()) falla("Numero de Guia invalida");
@@ -81,15 +81,15 @@ int conoc_base::errores_conoc(bool envio) {
     if (PesoBruto <= 0) falla("Peso bruto Incorrecto");
     if (TipoBulto.empty()) falla("Tipo de Bulto Invalido");
     if (Bultos <= 0) falla("Cantidad de Bultos Invalida");
-    if (entorno_.dex) {
-        int codigo_dex = entorno_.dex->existe_dex_por_guia(numero);
+    if (entorno_->dex) {
+        int codigo_dex = entorno_->dex->existe_dex_por_guia(numero);
         if (codigo_dex > 0) {
-            entorno_.dex->cargo(codigo_dex);
+            entorno_->dex->cargo(codigo_dex);
             double suma = 0;
-            for (const MercaderiaDex& m : entorno_.dex->Mercaderias)
+            for (const MercaderiaDex& m : entorno_->dex->Mercaderias)
                 suma += m.Valor;
             if (suma != ValorFOB) falla("El valor del conocimiento difiere del valor del Dex");
-            if (entorno_.dex->PesoBruto != PesoBruto)
+            if (entorno_->dex->PesoBruto != PesoBruto)
                 falla("El peso del conocimiento difiere del peso del Dex");
             if (TipoEnvio != 11) falla("Guia tiene DEX y tipo de envio distinto a I");
             if (Trim(DocumentoRemitente).empty())
@@ -180,7 +180,7 @@ std::vector<std::string> conoc_base::lineas_update(const TImpQuery& q) const {
 }
 
 int conoc_base::salvo_guia(TImpQuery& q) {
-    if (entorno_.conf && entorno_.conf->quitar_espacios) numero = quitar_espacios(numero);
+    if (entorno_->conf && entorno_->conf->quitar_espacios) numero = quitar_espacios(numero);
     const int id_anterior = id;
     Transaccion tx(db_);
     try {

@@ -25,6 +25,7 @@ using errores_conoc_lista = lista_detalle<error_conoc>;
 
 // The catalogs a guide consults: the agency's settings (prefix, blank removal, validations)
 // and the export declarations. Either may be missing when start-up could not create it.
+// Guides keep a reference to it, so catalogs created after them at start-up are seen too.
 struct entorno_guia {
     const configuracion* conf = nullptr;
     DEX* dex = nullptr;
@@ -35,7 +36,7 @@ std::string quitar_espacios(const std::string& numero);
 
 class conoc_base {
 public:
-    conoc_base(DBConn& db, entorno_guia entorno);
+    conoc_base(DBConn& db, const entorno_guia& entorno);
     virtual ~conoc_base() = default;
     conoc_base(const conoc_base&) = delete;
     conoc_base& operator=(const conoc_base&) = delete;
@@ -136,7 +137,7 @@ protected:
     static void borro_detalles(TImpQuery& q, int cod);
 
     DBConn& db_;
-    entorno_guia entorno_;
+    const entorno_guia* entorno_;
     TImpQuery cons;
 };
 

@@ -4,7 +4,7 @@
 
 namespace rez {
 
-conocimiento::conocimiento(DBConn& db, entorno_guia entorno, bool crearIndicePrimario)
+conocimiento::conocimiento(DBConn& db, const entorno_guia& entorno, bool crearIndicePrimario)
     : conoc_base(db, entorno), cons_Rep(db), cons1(db), cons_numeracion(db) {
     if (crearIndicePrimario) crear_indice_primario();
 }

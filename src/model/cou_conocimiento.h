@@ -12,7 +12,7 @@ class conocimiento : public conoc_base {
 public:
     // With `crearIndicePrimario` the guide table is cleaned of rows without a key and its
     // unique indexes are made sure of.
-    conocimiento(DBConn& db, entorno_guia entorno, bool crearIndicePrimario);
+    conocimiento(DBConn& db, const entorno_guia& entorno, bool crearIndicePrimario);
 
     ::rez::imagenes imagenes;
     ::rez::vuces vuces;

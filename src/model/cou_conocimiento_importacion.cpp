@@ -4,7 +4,7 @@
 
 namespace rez {
 
-conocImport::conocImport(DBConn& db, entorno_guia entorno, bool /*crearIndicePrimario*/)
+conocImport::conocImport(DBConn& db, const entorno_guia& entorno, bool /*crearIndicePrimario*/)
     : conoc_base(db, entorno) {}
 
 int conocImport::salvo() {

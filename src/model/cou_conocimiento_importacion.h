@@ -8,7 +8,7 @@ namespace rez {
 class conocImport : public conoc_base {
 public:
     // The flag is accepted for the callers' sake and has no effect on this class.
-    conocImport(DBConn& db, entorno_guia entorno, bool crearIndicePrimario = false);
+    conocImport(DBConn& db, const entorno_guia& entorno, bool crearIndicePrimario = false);
 
     // Writes the guide row and its detail rows: 2 when written, 3 when the row's update failed
     // (nothing of the guide is then written).

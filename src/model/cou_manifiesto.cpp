@@ -343,7 +343,7 @@ int manifiesto::doy_estado(int idmanif) {
 
 std::vector<fila_guia_a_enviar> manifiesto::muestro_conocimientos_a_enviar(int idmanif, operaciones& oper,
                                                                            tipos_envio& tipos,
-                                                                           entorno_guia entorno) {
+                                                                           const entorno_guia& entorno) {
     nueva_sentencia(cons);
     cons.SQL().Add("select * from CONOCIMIENTOS");
     cons.SQL().Add("where estado=9");
@@ -369,7 +369,7 @@ std::vector<fila_guia_a_enviar> manifiesto::muestro_conocimientos_a_enviar(int i
     return filas;
 }
 
-void manifiesto::dejo_todo_sin_numerar(int id_manif, entorno_guia entorno) {
+void manifiesto::dejo_todo_sin_numerar(int id_manif, const entorno_guia& entorno) {
     nueva_sentencia(cons);
     cons.SQL().Add("select * from CONOCIMIENTOS");
     cons.SQL().Add("where manifiesto = " + num(id_manif));

@@ -83,8 +83,8 @@ public:
     std::vector<fila_pendiente> cargo_en_proceso();
     int doy_estado(int idmanif);
     std::vector<fila_guia_a_enviar> muestro_conocimientos_a_enviar(int idmanif, operaciones& oper,
-                                                                   tipos_envio& tipos, entorno_guia entorno);
-    void dejo_todo_sin_numerar(int id_manif, entorno_guia entorno);
+                                                                   tipos_envio& tipos, const entorno_guia& entorno);
+    void dejo_todo_sin_numerar(int id_manif, const entorno_guia& entorno);
 
 private:
     DBConn& db_;

@@ -33,6 +33,7 @@ protected:
         if (IsSkipped()) return;
         conf = std::make_unique<configuracion>(db);
         dex = std::make_unique<DEX>(db);
+        entorno_ = {conf.get(), dex.get()};
         set_dialogos(&dialogos);
     }
     void TearDown() override {
@@ -42,7 +43,7 @@ protected:
         conf.reset();
         CourierDbTest::TearDown();
     }
-    entorno_guia entorno() { return {conf.get(), dex.get()}; }
+    const entorno_guia& entorno() const { return entorno_; }
 
     // Records the text of every statement sent from now on.
     std::vector<std::string>& grabar() {
@@ -53,6 +54,7 @@ protected:
 
     std::unique_ptr<configuracion> conf;
     std::unique_ptr<DEX> dex;
+    entorno_guia entorno_;
     DialogosGrabados dialogos;
     std::vector<std::string> sentencias;
 };

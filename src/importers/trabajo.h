@@ -1,0 +1,67 @@
+// The working state of the main window that the batches and the importers share: the
+// settings of the kind last selected, the files of the last scan, the placeholder manifest
+// ids, the entries being filled, the rate cache, the HTTP client and the operator's screen.
+#pragma once
+
+#include "importers/cambios.h"
+#include "importers/objetos_proceso.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef void CURL;
+
+namespace rez {
+
+// What the operator sees: the log pane and the guide list ("Guia", "Destino").
+class Pantalla {
+public:
+    virtual ~Pantalla() = default;
+    // Appends one line to the log pane and shows it at once.
+    virtual void muestroDato(const std::string& texto) = 0;
+    virtual void limpio_log() = 0;
+    virtual void limpio_lista() = 0;
+    virtual void agrego_fila(const std::string& guia, const std::string& destino) = 0;
+    // How far a batch (files) or the save run (guides) has come; screens may show it.
+    virtual void progreso(int /*hecho*/, int /*total*/) {}
+};
+
+struct Trabajo {
+    Trabajo(DBConn& db, ObjetosProceso& objetos, Pantalla& pantalla);
+    ~Trabajo();
+    Trabajo(const Trabajo&) = delete;
+    Trabajo& operator=(const Trabajo&) = delete;
+
+    DBConn& dbCourier;
+    ObjetosProceso& obj;
+    Pantalla& pantalla;
+
+    std::vector<std::string> archivos;
+    // Lines "code=text" of the reference-document list, upper case.
+    std::vector<std::string> ref_doc;
+    std::string dir_in;
+    std::string dir_temp;
+    std::string extension;
+    int idManifYumo = 0;
+    int idManifViajes = 0;
+    int idManifPreAlerta = 0;
+    int idManifEshop = 0;
+    ItemManif* ItemM = nullptr;
+    ItemConoc* ItemC = nullptr;
+    ItemConoc* ItemCAux = nullptr;
+    TCambios cambios;
+    TCambio* cam = nullptr;
+    // The HTTP client of the rate download, with the proxy applied at start.
+    CURL* pag = nullptr;
+
+    void muestroDato(const std::string& texto) { pantalla.muestroDato(texto); }
+    // The text after "=" of the first reference-document line whose code equals `producto`
+    // (letter case not significant; the code is not trimmed); "" when there is none.
+    std::string valor_ref_doc(const std::string& producto) const;
+};
+
+// The importer of one source kind: reads `dir_in`/`archivo` into the collection.
+using Importador = void (*)(Trabajo& w, const std::string& dir_in, const std::string& archivo);
+
+} // namespace rez
