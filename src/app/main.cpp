@@ -1,28 +1,41 @@
-// Program start: connects to the courier database named by /ALIAS (default DBCOURIER).
-#include "db/DBobj.h"
+// The importer: the main window, or the headless run when the command line names batches
+// (--lote=KIND) or save runs (--importar).
+#include "app/core/consola.h"
+#include "app/importadores.h"
 #include "util/InifilesX.h"
-#include "util/funcionesX.h"
-#include "util/text.h"
 
 #include <clocale>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#ifdef REZ_CON_VENTANA
+#include "app/gui/formPrincipal.h"
+
+#include <QApplication>
+#endif
 
 int main(int argc, char** argv) {
+    std::vector<std::string> argumentos(argv + 1, argv + argc);
+    rez::set_exe_name(argv[0]);
+    bool consola = false;
+    for (const std::string& a : argumentos)
+        if (a == "--importar" || a.rfind("--lote=", 0) == 0) consola = true;
+#ifdef REZ_CON_VENTANA
+    if (!consola) {
+        QApplication app(argc, argv);
+        rez::TfrmPrincipal ventana(argumentos, rez::importadores_del_sistema());
+        if (!ventana.conectado()) return 1;
+        ventana.show();
+        return app.exec();
+    }
+#else
+    if (!consola) {
+        std::cerr << "Este programa se compilo sin ventana: use --lote=CLASE y --importar" << std::endl;
+        return rez::kArgumentosMalos;
+    }
+#endif
+    // The user's locale decides the decimal separator of the eShop declared values.
     std::setlocale(LC_ALL, "");
-    std::string alias = "DBCOURIER";
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = rez::UpperCase(argv[i]);
-        if (rez::saco_campo(arg, 1, '=', false) == "/ALIAS") alias = rez::saco_campo(arg, 2, '=', false);
-    }
-    rez::DBConn db;
-    rez::TDBParameters p;
-    p.Alias = alias;
-    p.Username = rez::get_ini("", "BASE", "USER");
-    p.Password = rez::get_ini("", "BASE", "PASS");
-    if (!db.Connect(p, "")) {
-        std::cout << "No se conecto a base de datos Courier, alias:" << alias << std::endl;
-        return 1;
-    }
-    std::cout << "Conectado a la base de datos" << std::endl;
-    return 0;
+    return rez::corro_en_consola(argumentos, rez::importadores_del_sistema());
 }

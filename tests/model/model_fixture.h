@@ -6,25 +6,13 @@
 #include "catalogs/dex.h"
 #include "courier_db.h"
 #include "model/conoc_base.h"
-#include "util/dialogs.h"
+#include "dialogos_grabados.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace rez::test {
-
-class DialogosGrabados : public Dialogos {
-public:
-    void error(const std::string& s) override { errores.push_back(s); }
-    bool confirmacion(const std::string& s) override {
-        confirmaciones.push_back(s);
-        return respuesta;
-    }
-    std::vector<std::string> errores;
-    std::vector<std::string> confirmaciones;
-    bool respuesta = true;
-};
 
 class ModelTest : public CourierDbTest {
 protected:

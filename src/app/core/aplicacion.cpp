@@ -1,0 +1,73 @@
+#include "app/core/aplicacion.h"
+
+#include "app/core/objetos.h"
+#include "util/InifilesX.h"
+#include "util/dialogs.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <fstream>
+
+namespace rez {
+
+std::string alias_de_linea(const std::vector<std::string>& argumentos) {
+    std::string alias = "DBCOURIER";
+    for (const std::string& argumento : argumentos) {
+        const std::string arg = UpperCase(argumento);
+        if (saco_campo(arg, 1, '=', false) == "/ALIAS") alias = saco_campo(arg, 2, '=', false);
+    }
+    return alias;
+}
+
+Aplicacion::Aplicacion(Pantalla& pantalla, std::map<ClaseArchivo, Importador> importadores)
+    : principal_(db_, obj_, pantalla, std::move(importadores)) {}
+
+Aplicacion::~Aplicacion() {
+    // The catalogs' query objects go before the connection closes.
+    obj_ = ObjetosProceso();
+}
+
+bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
+    Trabajo& w = principal_.trabajo();
+    w.pantalla.limpio_log();
+    alias_ = alias_de_linea(argumentos);
+    TDBParameters parametros;
+    parametros.Alias = alias_;
+    // The login lives in the settings file, not in the program.
+    parametros.Username = get_ini("", "BASE", "USER");
+    parametros.Password = get_ini("", "BASE", "PASS");
+    if (!db_.Connect(parametros, "")) {
+        w.muestroDato("No se conecto a base de datos Courier, alias:" + alias_);
+        return false;
+    }
+    try {
+        w.muestroDato("Conectado a la base de datos");
+        w.archivos.clear();
+        w.muestroDato("Cargando archivo de " + StrQuoted("Referencia de Documentos ...", true, true));
+        cargo_ref_doc();
+        w.muestroDato("Archivo cargado!");
+        w.muestroDato("Inicializando Objetos");
+        inicializar_objetos(db_, obj_);
+        w.muestroDato("Prontos para procesar e importar Guías!");
+        set_http_proxy(w.pag);
+    } catch (const std::exception& e) {
+        error(e.what());
+    }
+    return true;
+}
+
+void Aplicacion::cargo_ref_doc() {
+    Trabajo& w = principal_.trabajo();
+    // The settings file of the working folder, which is the Windows folder only when the
+    // program is started there.
+    const std::string carpeta = get_ini(GetCurrentDir() + "/IMPORTACION.INI", "GENERAL", "REF_DOC");
+    w.ref_doc.clear();
+    std::ifstream in(carpeta + "/ref_documentos.txt");
+    std::string linea;
+    while (std::getline(in, linea)) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        w.ref_doc.push_back(UpperCase(linea));
+    }
+}
+
+} // namespace rez

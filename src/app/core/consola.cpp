@@ -1,0 +1,58 @@
+#include "app/core/consola.h"
+
+#include "app/core/aplicacion.h"
+#include "util/text.h"
+
+#include <iostream>
+
+namespace rez {
+
+namespace {
+class PantallaConsola : public Pantalla {
+public:
+    void muestroDato(const std::string& texto) override { std::cout << texto << std::endl; }
+    void limpio_log() override {}
+    void limpio_lista() override {}
+    void agrego_fila(const std::string&, const std::string&) override {}
+};
+} // namespace
+
+bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<PasoConsola>& pasos,
+                    std::string& mensaje) {
+    pasos.clear();
+    for (const std::string& arg : argumentos) {
+        if (arg == "--importar") {
+            pasos.push_back({true, ClaseArchivo::JRX});
+        } else if (arg.rfind("--lote=", 0) == 0) {
+            PasoConsola paso;
+            if (!clase_por_nombre(arg.substr(7), paso.clase)) {
+                mensaje = "Clase de archivo desconocida: '" + arg.substr(7) +
+                          "' (use jrx, yumo, viajes, preAlerta o eShop)";
+                return false;
+            }
+            pasos.push_back(paso);
+        }
+    }
+    return true;
+}
+
+int corro_en_consola(const std::vector<std::string>& argumentos,
+                     std::map<ClaseArchivo, Importador> importadores) {
+    std::vector<PasoConsola> pasos;
+    std::string mensaje;
+    if (!pasos_de_linea(argumentos, pasos, mensaje)) {
+        std::cerr << mensaje << std::endl;
+        return kArgumentosMalos;
+    }
+    PantallaConsola pantalla;
+    Aplicacion app(pantalla, std::move(importadores));
+    if (!app.inicio(argumentos)) return kSinConexion;
+    int salida = kTodoBien;
+    for (const PasoConsola& paso : pasos) {
+        bool bien = paso.importar ? app.principal().importar_guias() : app.principal().lote(paso.clase);
+        if (!bien) salida = kLoteConError;
+    }
+    return salida;
+}
+
+} // namespace rez

@@ -1,0 +1,189 @@
+#include "app/gui/formPrincipal.h"
+
+#include "app/gui/formConfig.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace rez {
+
+namespace {
+const struct {
+    ClaseArchivo clase;
+    const char* nombre;
+} kBotones[] = {{ClaseArchivo::JRX, "btnAgregarJRX"},
+                {ClaseArchivo::YUMO, "btnAgregarYumo"},
+                {ClaseArchivo::VIAJES, "btnViajes"},
+                {ClaseArchivo::PREALERTA, "btnPreAlerta"},
+                {ClaseArchivo::ESHOP, "btnEshop"}};
+
+// A repaint at most this often while a batch keeps the window busy: every line is still
+// appended at once, and the pane shows them in bursts instead of one paint per line.
+constexpr int kRefrescoMs = 40;
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(const std::vector<std::string>& argumentos,
+                             std::map<ClaseArchivo, Importador> importadores, QWidget* parent)
+    : QMainWindow(parent), dialogos_(std::make_unique<DialogosQt>(this)) {
+    armo_ventana();
+    set_dialogos(dialogos_.get());
+    ultimo_refresco_.start();
+    app_ = std::make_unique<Aplicacion>(*this, std::move(importadores));
+    conectado_ = app_->inicio(argumentos);
+}
+
+TfrmPrincipal::~TfrmPrincipal() {
+    app_.reset();
+    set_dialogos(nullptr);
+}
+
+void TfrmPrincipal::armo_ventana() {
+    setWindowTitle(QStringLiteral("Rezadavede JRX - YUMO"));
+    auto* central = new QWidget(this);
+    auto* vertical = new QVBoxLayout(central);
+    vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->setSpacing(0);
+
+    auto* arriba = new QWidget(central);
+    arriba->setFixedHeight(49);
+    auto* fila = new QHBoxLayout(arriba);
+    for (const auto& b : kBotones) {
+        auto* boton = new QPushButton(QString::fromUtf8(definicion(b.clase).boton), arriba);
+        boton->setObjectName(QString::fromLatin1(b.nombre));
+        boton->setFixedSize(129, 25);
+        const ClaseArchivo clase = b.clase;
+        connect(boton, &QPushButton::clicked, this, [this, clase] { lote(clase); });
+        fila->addWidget(boton);
+        botones_[b.clase] = boton;
+    }
+    fila->addStretch();
+    vertical->addWidget(arriba);
+
+    auto* medio = new QWidget(central);
+    auto* horizontal = new QHBoxLayout(medio);
+    horizontal->setContentsMargins(0, 0, 0, 0);
+    lista = new QTableWidget(0, 2, medio);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setFixedWidth(273);
+    lista->setHorizontalHeaderLabels({QStringLiteral("Guia"), QStringLiteral("Destino")});
+    lista->setColumnWidth(0, 150);
+    lista->setColumnWidth(1, 100);
+    lista->setShowGrid(true);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->verticalHeader()->setVisible(false);
+    lista->setIconSize(QSize(16, 16));
+    horizontal->addWidget(lista);
+    memo = new QPlainTextEdit(medio);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    horizontal->addWidget(memo);
+    vertical->addWidget(medio, 1);
+
+    auto* abajo = new QWidget(central);
+    abajo->setFixedHeight(41);
+    auto* fila_abajo = new QHBoxLayout(abajo);
+    btnImportar = new QPushButton(QStringLiteral(" Importar Guias"), abajo);
+    btnImportar->setObjectName(QStringLiteral("btnImportar"));
+    connect(btnImportar, &QPushButton::clicked, this, &TfrmPrincipal::importar);
+    fila_abajo->addWidget(btnImportar);
+    fila_abajo->addStretch();
+    vertical->addWidget(abajo);
+    setCentralWidget(central);
+
+    QMenu* archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
+    QAction* config = archivo->addAction(QStringLiteral("Configuración"));
+    config->setObjectName(QStringLiteral("accConfiguracion"));
+    config->setShortcut(QKeySequence(Qt::Key_F4));
+    connect(config, &QAction::triggered, this, &TfrmPrincipal::configuracion);
+
+    progreso_ = new QProgressBar(statusBar());
+    progreso_->setObjectName(QStringLiteral("progreso"));
+    progreso_->setMaximumWidth(200);
+    progreso_->setVisible(false);
+    statusBar()->addPermanentWidget(progreso_);
+
+    // Client area of the reference layout, centred on the screen.
+    resize(703, 361 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
+}
+
+QPushButton* TfrmPrincipal::boton(ClaseArchivo clase) const {
+    return botones_.at(clase);
+}
+
+void TfrmPrincipal::refresco(bool siempre) {
+    if (!siempre && ultimo_refresco_.elapsed() < kRefrescoMs) return;
+    ultimo_refresco_.restart();
+    // Paint what changed; the operator's clicks wait until the work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmPrincipal::muestroDato(const std::string& texto) {
+    memo->appendPlainText(QString::fromStdString(texto));
+    refresco(false);
+}
+
+void TfrmPrincipal::limpio_log() {
+    memo->clear();
+}
+
+void TfrmPrincipal::limpio_lista() {
+    lista->setRowCount(0);
+}
+
+void TfrmPrincipal::agrego_fila(const std::string& guia, const std::string& destino) {
+    const int fila = lista->rowCount();
+    lista->insertRow(fila);
+    lista->setItem(fila, 0, new QTableWidgetItem(QString::fromStdString(guia)));
+    lista->setItem(fila, 1, new QTableWidgetItem(QString::fromStdString(destino)));
+}
+
+void TfrmPrincipal::progreso(int hecho, int total) {
+    progreso_->setVisible(hecho < total);
+    progreso_->setRange(0, total > 0 ? total : 1);
+    progreso_->setValue(hecho);
+}
+
+void TfrmPrincipal::lote(ClaseArchivo clase) {
+    QPushButton* pulsado = boton(clase);
+    pulsado->setEnabled(false);
+    app_->principal().lote(clase);
+    // Enabled again also when an error ended the batch.
+    pulsado->setEnabled(true);
+    progreso_->setVisible(false);
+    refresco(true);
+}
+
+void TfrmPrincipal::importar() {
+    std::vector<QPushButton*> todos{btnImportar};
+    for (const auto& [clase, b] : botones_)
+        todos.push_back(b);
+    for (QPushButton* b : todos)
+        b->setEnabled(false);
+    app_->principal().importar_guias();
+    for (QPushButton* b : todos)
+        b->setEnabled(true);
+    progreso_->setVisible(false);
+    refresco(true);
+}
+
+void TfrmPrincipal::configuracion() {
+    TfrmConfig dialogo(this);
+    dialogo.exec();
+}
+
+} // namespace rez

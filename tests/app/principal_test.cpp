@@ -1,0 +1,232 @@
+#include "app/core/principal.h"
+#include "dialogos_grabados.h"
+#include "importacion_fixture.h"
+#include "util/InifilesX.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::test;
+
+namespace {
+// A source kind whose files name one guide per line, under the manifest "M1" of 11/03/2024.
+std::vector<std::string> g_llamadas;
+
+void importador_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    g_llamadas.push_back(archivo);
+    std::ifstream in(dir_in + "/" + archivo);
+    std::string numero;
+    w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
+    while (std::getline(in, numero)) {
+        if (numero == "FALLA") throw DBError("HY000", 0, "falla de prueba");
+        ItemConoc& c = w.ItemM->conocs->add();
+        c.conoc->inicializo();
+        c.conoc->numero = numero;
+        c.archivo = archivo;
+        w.pantalla.agrego_fila(numero, "");
+    }
+}
+} // namespace
+
+class PrincipalTest : public ImportacionTest {
+protected:
+    void SetUp() override {
+        ImportacionTest::SetUp();
+        if (IsSkipped()) return;
+        g_llamadas.clear();
+        set_dialogos(&dialogos);
+        entrada = carpeta("entrada");
+        temporal = carpeta("temporal");
+        for (const char* seccion : {"JRX", "YUMO", "VIAJES", "PREALERTA", "ESHOP"}) {
+            set_ini("IMPORTACION.INI", seccion, "IN", entrada);
+            set_ini("IMPORTACION.INI", seccion, "TEMP", temporal);
+            set_ini("IMPORTACION.INI", seccion, "EXT", "xml");
+        }
+        std::map<ClaseArchivo, Importador> todas;
+        for (ClaseArchivo c : {ClaseArchivo::JRX, ClaseArchivo::YUMO, ClaseArchivo::VIAJES,
+                               ClaseArchivo::PREALERTA, ClaseArchivo::ESHOP})
+            todas[c] = &importador_de_prueba;
+        p = std::make_unique<Principal>(db, obj, pantalla, todas);
+    }
+    void TearDown() override {
+        p.reset();
+        set_dialogos(nullptr);
+        ImportacionTest::TearDown();
+    }
+    bool existe(const std::string& ruta) { return fs::exists(ruta); }
+
+    std::string entrada, temporal;
+    DialogosGrabados dialogos;
+    std::unique_ptr<Principal> p;
+};
+
+TEST_P(PrincipalTest, BatchListsMatchingFilesInNameOrderAndMovesThemAway) {
+    escribo(entrada, "b.xml", "G2\n");
+    escribo(entrada, "A.XML", "G1\n");
+    escribo(entrada, "c.txt", "X\n");
+    escribo(entrada, ".oculto.xml", "X\n");
+    escribo(entrada, "d.xmlx", "X\n");
+    fs::create_directories(entrada + "/carpeta.xml");
+    escribo(temporal, "viejo.tmp", "basura");
+    ASSERT_TRUE(p->lote(ClaseArchivo::YUMO));
+    EXPECT_EQ(g_llamadas, (std::vector<std::string>{"A.XML", "b.xml"}));
+    EXPECT_EQ(pantalla.log,
+              (std::vector<std::string>{"Buscando archivos en " + entrada, "Se encontraron 2 de archivos",
+                                        "Procesando archivo: A.XML", "Procesando archivo: b.xml"}));
+    EXPECT_EQ(p->trabajo().archivos, (std::vector<std::string>{"A.XML", "b.xml"}));
+    EXPECT_EQ(p->trabajo().idManifYumo, 999999);
+    EXPECT_EQ(p->trabajo().idManifViajes, 0);
+    EXPECT_TRUE(existe(temporal + "/Procesados/A.XML.pro"));
+    EXPECT_TRUE(existe(temporal + "/Procesados/b.xml.pro"));
+    EXPECT_FALSE(existe(entrada + "/A.XML"));
+    EXPECT_TRUE(existe(entrada + "/c.txt"));
+    EXPECT_FALSE(existe(temporal + "/viejo.tmp")) << "the temporary folder is emptied";
+    EXPECT_EQ(pantalla.lista.size(), 2u);
+}
+
+TEST_P(PrincipalTest, EachKindSetsItsPlaceholderAndAllButJrxStartFromAnEmptyCollection) {
+    escribo(entrada, "a.xml", "G1\n");
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    escribo(entrada, "b.xml", "G2\n");
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 2) << "a JRX batch adds to what the collection held";
+    struct Caso {
+        ClaseArchivo clase;
+        int Trabajo::*campo;
+        int valor;
+    } casos[] = {{ClaseArchivo::YUMO, &Trabajo::idManifYumo, 999999},
+                 {ClaseArchivo::VIAJES, &Trabajo::idManifViajes, 999998},
+                 {ClaseArchivo::PREALERTA, &Trabajo::idManifPreAlerta, 999997},
+                 {ClaseArchivo::ESHOP, &Trabajo::idManifEshop, 999996}};
+    for (const Caso& c : casos) {
+        escribo(entrada, "c.xml", "G3\n");
+        ASSERT_TRUE(p->lote(c.clase));
+        EXPECT_EQ(p->trabajo().*(c.campo), c.valor);
+        ASSERT_EQ(obj.ManifImp->Count(), 1);
+        EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1);
+    }
+}
+
+TEST_P(PrincipalTest, ProcessedFileAlreadyThereStaysUntilTheSaveRunDeletesIt) {
+    fs::create_directories(temporal + "/Procesados");
+    escribo(temporal + "/Procesados", "movimiento.xml.pro", "anterior");
+    escribo(entrada, "movimiento.xml", "G1\n");
+    // The temporary folder is emptied first, but not its sub-folders.
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    EXPECT_TRUE(existe(entrada + "/movimiento.xml"));
+    std::ifstream viejo(temporal + "/Procesados/movimiento.xml.pro");
+    std::string contenido;
+    std::getline(viejo, contenido);
+    EXPECT_EQ(contenido, "anterior");
+    ASSERT_TRUE(p->importar_guias());
+    EXPECT_FALSE(existe(entrada + "/movimiento.xml"));
+    EXPECT_TRUE(existe(temporal + "/Procesados/movimiento.xml.pro"));
+}
+
+TEST_P(PrincipalTest, SaveRunWritesManifestThenGuidesAndReleasesWhatItSaved) {
+    escribo(entrada, "a.xml", "G1\nG2\n");
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    ItemManif& sin_numero = obj.ManifImp->add();
+    sin_numero.manif->numero_manif = "   ";
+    ItemConoc& suelta = sin_numero.conocs->add();
+    suelta.conoc->inicializo();
+    suelta.conoc->numero = "G3";
+    pantalla.log.clear();
+    ASSERT_TRUE(p->importar_guias());
+    EXPECT_EQ(pantalla.log, (std::vector<std::string>{
+                                "Guia: G1 ingresada correctamente", "Guia: G2 ingresada correctamente",
+                                "Guia: G3 ingresada correctamente", "Proceso finalizado"}));
+    EXPECT_EQ(rows(db, "select numero_manif, fecha, estado from MANIFIESTOS"),
+              (std::vector<std::vector<std::string>>{{"M1", "20240311", "2"}}));
+    const std::string id_manif = value(db, "select id from MANIFIESTOS");
+    EXPECT_EQ(rows(db, "select numero, manifiesto from CONOCIMIENTOS order by numero"),
+              (std::vector<std::vector<std::string>>{{"G1", id_manif}, {"G2", id_manif}, {"G3", "0"}}));
+    EXPECT_EQ(p->ultimo_resumen().grabadas, 3);
+    EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 0);
+    // A second save run finds nothing left to save and writes nothing twice.
+    pantalla.log.clear();
+    ASSERT_TRUE(p->importar_guias());
+    EXPECT_EQ(pantalla.log, (std::vector<std::string>{"Proceso finalizado"}));
+    EXPECT_EQ(count(db, "CONOCIMIENTOS"), 3);
+    EXPECT_EQ(count(db, "MANIFIESTOS"), 1);
+}
+
+TEST_P(PrincipalTest, GuideThatCannotBeSavedStaysForAnotherTry) {
+    escribo(entrada, "a.xml", std::string(41, '9') + "\nG2\n");
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    pantalla.log.clear();
+    ASSERT_TRUE(p->importar_guias());
+    EXPECT_EQ(pantalla.log,
+              (std::vector<std::string>{"Guia: G2 ingresada correctamente", "Proceso finalizado"}));
+    EXPECT_EQ(dialogos.errores.size(), 1u);
+    EXPECT_EQ(p->ultimo_resumen().no_grabadas, 1);
+    ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1);
+    EXPECT_EQ(count(db, "CONOCIMIENTOS"), 1);
+}
+
+TEST_P(PrincipalTest, AnErrorEndsTheBatchLeavesTheRestAndIsShown) {
+    escribo(entrada, "a.xml", "G1\n");
+    escribo(entrada, "b.xml", "FALLA\n");
+    escribo(entrada, "c.xml", "G3\n");
+    EXPECT_FALSE(p->lote(ClaseArchivo::JRX));
+    ASSERT_EQ(dialogos.errores.size(), 1u);
+    EXPECT_EQ(dialogos.errores[0], "falla de prueba");
+    EXPECT_FALSE(existe(entrada + "/a.xml"));
+    EXPECT_TRUE(existe(entrada + "/b.xml"));
+    EXPECT_TRUE(existe(entrada + "/c.xml"));
+    EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1) << "what the collection holds stays";
+}
+
+TEST_P(PrincipalTest, UnconfiguredOrMissingFolders) {
+    // A temporary folder of fewer than 4 characters is refused with the error box; the batch goes on.
+    set_ini("IMPORTACION.INI", "YUMO", "TEMP", "");
+    set_ini("IMPORTACION.INI", "YUMO", "IN", entrada + "/no_existe");
+    EXPECT_TRUE(p->lote(ClaseArchivo::YUMO));
+    ASSERT_EQ(dialogos.errores.size(), 1u);
+    EXPECT_EQ(dialogos.errores[0], "Se intento limpiar un directorio no configurado. Directorio: \"\"");
+    EXPECT_EQ(pantalla.log.back(), "Se encontraron 0 de archivos");
+    // A temporary folder that does not exist: the "Procesados" folder cannot be made and the
+    // batch ends with the file still in its place.
+    set_ini("IMPORTACION.INI", "VIAJES", "TEMP", temporal + "/no/existe");
+    escribo(entrada, "a.xml", "G1\n");
+    EXPECT_FALSE(p->lote(ClaseArchivo::VIAJES));
+    EXPECT_TRUE(existe(entrada + "/a.xml"));
+    EXPECT_NE(dialogos.errores.back().find("Procesados"), std::string::npos);
+}
+
+TEST_P(PrincipalTest, SettingsLoaderReadsTheKindsSectionAndIgnoresUnknownKeys) {
+    set_ini("IMPORTACION.INI", "ESHOP", "IN", "/datos/eshop");
+    set_ini("IMPORTACION.INI", "ESHOP", "EXT", "xls");
+    p->cargoDatosConfig("eShop");
+    EXPECT_EQ(p->trabajo().dir_in, "/datos/eshop");
+    EXPECT_EQ(p->trabajo().extension, "xls");
+    p->cargoDatosConfig("eshop"); // case counts: nothing changes
+    p->cargoDatosConfig("OTRA");
+    EXPECT_EQ(p->trabajo().dir_in, "/datos/eshop");
+    p->cargoDatosConfig("jrx");
+    EXPECT_EQ(p->trabajo().dir_in, entrada);
+}
+
+TEST_P(PrincipalTest, MissingProcessWideObjectsAreRefusedWithALogLine) {
+    obj._lugares.reset();
+    EXPECT_FALSE(p->lote(ClaseArchivo::JRX));
+    EXPECT_EQ(pantalla.log.back(), "No se puede procesar: al iniciar no se crearon _lugares");
+    EXPECT_TRUE(p->lote(ClaseArchivo::PREALERTA)) << "the pre-alert kind does not need the places";
+    obj.ManifImp.reset();
+    EXPECT_FALSE(p->importar_guias());
+    EXPECT_EQ(pantalla.log.back(), "No se puede grabar: al iniciar no se crearon ManifImp");
+}
+
+REZ_ON_BOTH_ENGINES(PrincipalTest);
+
+TEST(ClasesDeArchivo, NamesOfTheKinds) {
+    ClaseArchivo c;
+    EXPECT_TRUE(clase_por_nombre("PREALERTA", c));
+    EXPECT_EQ(c, ClaseArchivo::PREALERTA);
+    EXPECT_TRUE(clase_por_nombre("eshop", c));
+    EXPECT_EQ(c, ClaseArchivo::ESHOP);
+    EXPECT_FALSE(clase_por_nombre("excel", c));
+    EXPECT_EQ(std::string(definicion(ClaseArchivo::PREALERTA).boton), " Archivo Pre alertas");
+}

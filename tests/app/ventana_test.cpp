@@ -1,0 +1,237 @@
+// The window on the offscreen platform, against a test database.
+#include "app/gui/formConfig.h"
+#include "app/gui/formPrincipal.h"
+#include "dialogos_grabados.h"
+#include "importacion_fixture.h"
+#include "util/InifilesX.h"
+#include "util/version.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::test;
+
+namespace {
+QApplication& aplicacion_qt() {
+    static int argc = 1;
+    static char nombre[] = "test_app";
+    static char* argv[] = {nombre, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    std::ifstream in(dir_in + "/" + archivo);
+    std::string numero;
+    w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
+    w.pantalla.limpio_lista();
+    while (std::getline(in, numero)) {
+        ItemConoc& c = w.ItemM->conocs->add();
+        c.conoc->inicializo();
+        c.conoc->numero = numero;
+        w.pantalla.agrego_fila(numero, "Destino " + numero);
+    }
+}
+
+std::vector<std::string> lineas(QPlainTextEdit* memo) {
+    std::vector<std::string> out;
+    for (const QString& l : memo->toPlainText().split('\n'))
+        out.push_back(l.toStdString());
+    return out;
+}
+} // namespace
+
+class VentanaTest : public CourierDbTest {
+protected:
+    void SetUp() override {
+        CourierDbTest::SetUp();
+        if (IsSkipped()) return;
+        aplicacion_qt();
+        const TDBParameters p = parameters_for(engine());
+        set_ini("", "BASE", "USER", p.Username);
+        set_ini("", "BASE", "PASS", p.Password);
+        entrada = scratch_folder() + "/v_entrada";
+        temporal = scratch_folder() + "/v_temp";
+        fs::remove_all(entrada);
+        fs::remove_all(temporal);
+        fs::create_directories(entrada);
+        fs::create_directories(temporal);
+        set_ini("IMPORTACION.INI", "JRX", "IN", entrada);
+        set_ini("IMPORTACION.INI", "JRX", "TEMP", temporal);
+        set_ini("IMPORTACION.INI", "JRX", "EXT", "txt");
+        db.DeConnect(); // the window opens its own connection
+    }
+    std::unique_ptr<TfrmPrincipal> ventana() {
+        auto v = std::make_unique<TfrmPrincipal>(
+            std::vector<std::string>{"/alias=" + alias_for(engine())},
+            std::map<ClaseArchivo, Importador>{{ClaseArchivo::JRX, &una_guia_por_linea}});
+        return v;
+    }
+    std::string entrada, temporal;
+};
+
+TEST_P(VentanaTest, StartsWithItsLayoutAndTheStartUpLog) {
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    EXPECT_EQ(v->windowTitle(), "Rezadavede JRX - YUMO");
+    EXPECT_EQ(lineas(v->memo), (std::vector<std::string>{"Conectado a la base de datos",
+                                                         "Cargando archivo de 'Referencia de Documentos ...'",
+                                                         "Archivo cargado!", "Inicializando Objetos",
+                                                         "Prontos para procesar e importar Guías!"}));
+    struct Boton {
+        const char* nombre;
+        const char* texto;
+    } botones[] = {{"btnAgregarJRX", " Archivo JRX"}, {"btnAgregarYumo", " Archivo Yumo"},
+                   {"btnViajes", " Archivo Viajes"},  {"btnPreAlerta", " Archivo Pre alertas"},
+                   {"btnEshop", " Archivo eShop"},    {"btnImportar", " Importar Guias"}};
+    for (const Boton& b : botones) {
+        auto* boton = v->findChild<QPushButton*>(b.nombre);
+        ASSERT_NE(boton, nullptr) << b.nombre;
+        EXPECT_EQ(boton->text().toStdString(), b.texto);
+    }
+    EXPECT_EQ(v->lista->columnCount(), 2);
+    EXPECT_EQ(v->lista->horizontalHeaderItem(0)->text(), "Guia");
+    EXPECT_EQ(v->lista->horizontalHeaderItem(1)->text(), "Destino");
+    EXPECT_EQ(v->lista->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(v->lista->selectionBehavior(), QAbstractItemView::SelectRows);
+    auto* config = v->findChild<QAction*>("accConfiguracion");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->text(), "Configuración");
+    EXPECT_EQ(config->shortcut(), QKeySequence(Qt::Key_F4));
+}
+
+TEST_P(VentanaTest, SourceButtonRunsTheBatchAndImportSavesTheGuides) {
+    std::ofstream(entrada + "/mov.txt") << "G1\nG2\n";
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
+    ASSERT_EQ(v->lista->rowCount(), 2);
+    EXPECT_EQ(v->lista->item(1, 0)->text(), "G2");
+    EXPECT_EQ(v->lista->item(1, 1)->text(), "Destino G2");
+    EXPECT_EQ(lineas(v->memo),
+              (std::vector<std::string>{"Buscando archivos en " + entrada, "Se encontraron 1 de archivos",
+                                        "Procesando archivo: mov.txt"}));
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
+    QTest::mouseClick(v->btnImportar, Qt::LeftButton);
+    EXPECT_TRUE(v->btnImportar->isEnabled());
+    EXPECT_EQ(lineas(v->memo).back(), "Proceso finalizado");
+    DBConn otra;
+    ASSERT_TRUE(otra.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(rows(otra, "select numero from CONOCIMIENTOS order by numero"),
+              (std::vector<std::vector<std::string>>{{"G1"}, {"G2"}}));
+}
+
+TEST_P(VentanaTest, F4OpensTheSettingsDialog) {
+    auto v = ventana();
+    v->show();
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    bool abierto = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = qobject_cast<TfrmConfig*>(QApplication::activeModalWidget());
+        abierto = dialogo != nullptr;
+        if (dialogo) {
+            EXPECT_EQ(dialogo->windowTitle(), "Configuración");
+            dialogo->btnCancelar->click();
+        }
+    });
+    QTest::keyClick(v.get(), Qt::Key_F4);
+    EXPECT_TRUE(abierto);
+}
+
+REZ_ON_BOTH_ENGINES(VentanaTest);
+
+TEST(VentanaSinBase, FailedConnectionLogsTheAliasAndOpensNoWindow) {
+    aplicacion_qt();
+    TfrmPrincipal v({"/ALIAS=no_existe"}, {});
+    EXPECT_FALSE(v.conectado());
+    EXPECT_EQ(v.memo->toPlainText(), "No se conecto a base de datos Courier, alias:NO_EXISTE");
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        aplicacion_qt();
+        set_dialogos(&dialogos);
+        ini = std::string(std::getenv("WINDIR")) + "/IMPORTACION.INI";
+        fs::remove(ini);
+        std::ofstream(ini) << "[GENERAL]\nREF_DOC=/ref\n[JRX]\nIN=/jrx/in\nTEMP=/jrx/tmp\nEXT=xml\n"
+                              "[ESHOP]\nIN=/e/in\nTEMP=/e/tmp\nEXT=xlsx\n";
+    }
+    void TearDown() override { set_dialogos(nullptr); }
+    std::string leo_ini() {
+        std::ifstream in(ini);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    DialogosGrabados dialogos;
+    std::string ini;
+};
+
+TEST_F(ConfigTest, OpensWithTheSettingsReadAfresh) {
+    TfrmConfig d;
+    EXPECT_EQ(d.windowTitle(), "Configuración");
+    EXPECT_EQ(d.paginas->count(), 6);
+    EXPECT_EQ(d.paginas->tabText(4), "Pre alerta");
+    EXPECT_EQ(d.paginas->currentIndex(), 0);
+    EXPECT_EQ(d.txtDirRefDoc->text(), "/ref");
+    EXPECT_EQ(d.dir_in("JRX")->text(), "/jrx/in");
+    EXPECT_EQ(d.tipo("JRX")->currentText(), "XML") << "the setting matches its item in any letter case";
+    EXPECT_EQ(d.tipo("ESHOP")->currentIndex(), -1) << "xlsx is not an item of the eShop page";
+    EXPECT_EQ(d.tipo("JRX")->count(), 4);
+    EXPECT_FALSE(d.tipo("JRX")->isEditable());
+    EXPECT_EQ(d.version->text().toStdString(), "Version: " + doy_version(4));
+}
+
+TEST_F(ConfigTest, AcceptWritesEveryKeyInOrderAndNoLeavesTheFileAlone) {
+    const std::string antes = leo_ini();
+    {
+        dialogos.respuesta = false;
+        TfrmConfig d;
+        d.dir_in("JRX")->setText("/otro");
+        d.btnAceptar->click();
+        EXPECT_EQ(dialogos.confirmaciones,
+                  (std::vector<std::string>{"¿Seguro quiere modificar la configuración?"}));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(leo_ini(), antes);
+    }
+    dialogos.respuesta = true;
+    TfrmConfig d;
+    d.dir_in("JRX")->setText("/otro");
+    d.btnAceptar->click();
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "JRX", "IN"), "/otro");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "JRX", "EXT"), "XML");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "ESHOP", "EXT"), "");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "VIAJES", "EXT"), "") << "no setting, no selection, an empty value";
+    const std::string despues = leo_ini();
+    // Sections in the order written.
+    std::size_t pos = 0;
+    for (const char* s : {"[GENERAL]", "[JRX]", "[ESHOP]", "[YUMO]", "[VIAJES]", "[PREALERTA]"}) {
+        std::size_t p = despues.find(s);
+        ASSERT_NE(p, std::string::npos) << s;
+        EXPECT_GE(p, pos) << s;
+        pos = p;
+    }
+    // Opening again shows what was written.
+    TfrmConfig otra;
+    EXPECT_EQ(otra.dir_in("JRX")->text(), "/otro");
+}
