@@ -1,0 +1,13 @@
+// The trips source ("Viajes"): XML files of the same layout as the YUMO ones, filed under the
+// fixed "Viajes" manifest entry; loading places come as city names.
+#pragma once
+
+#include "importers/trabajo.h"
+
+#include <string>
+
+namespace rez {
+
+void proceso_xml_viajes(Trabajo& w, const std::string& dir_in, const std::string& archivo);
+
+} // namespace rez
