@@ -186,6 +186,8 @@ std::string Driver_ODBC(const std::string& odbc) {
 
 bool set_http_proxy(void* curl_handle) {
     if (curl_handle == nullptr) return false;
+    // Without settings the client goes direct, whatever proxy the environment names.
+    curl_easy_setopt(static_cast<CURL*>(curl_handle), CURLOPT_PROXY, "");
     std::string origen; // the executable's settings file
     std::string host = get_ini(origen, "PROXY", "HOST");
     if (host.empty()) {

@@ -1,0 +1,313 @@
+#include "importers/jrx.h"
+
+#include "importers/arbitraje.h"
+#include "importers/xml_archivo.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <system_error>
+
+namespace rez {
+
+namespace {
+
+const char* const kMontevideo = "UY MVD";
+
+// The manifests under which the other sources record their guides until the movement of the
+// real manifest arrives, in the order their registrations are looked for.
+enum Placeholder { kYumo = 999999, kViajes = 999998, kPreAlerta = 999997, kEshop = 999996 };
+constexpr Placeholder kPlaceholders[] = {kYumo, kViajes, kPreAlerta, kEshop};
+
+std::string lugar(const std::string& pais, const std::string& codigo) {
+    return pais + " " + codigo;
+}
+
+// Pieces may come as "3/5": only the number before the slash counts.
+double piezas(const pugi::xml_node& hawb) {
+    return StrToFloatDef(saco_campo(IXmlValorStr(hawb, "NumberOfPieces"), 1, '/', true));
+}
+
+double peso(const pugi::xml_node& hawb) {
+    const double real = IXmlValorReal(hawb, "ShipmentActualWeight");
+    return real != 0 ? real : IXmlValorReal(hawb, "ShipmentWeight");
+}
+
+// The fields every guide created from this file starts with.
+void preparo_guia(conocImport& c, const manifiesto& m, const std::string& master) {
+    c.inicializo();
+    c.id = 0;
+    c.manifiesto = m.id;
+    c.master = master;
+    c.Numerado = false;
+    c.estado = 9;
+    c.NumeroDNA = 0;
+    c.tipo_registro = "A";
+}
+
+void agrego_pagos(conocImport& c, const conocimiento& previo) {
+    for (const pago& p : previo.pagos) {
+        pago& n = c.pagos.add();
+        n.formaDePago = p.formaDePago;
+        n.emisor = p.emisor;
+        n.tarjeta = p.tarjeta;
+        n.tipo_registro = "A";
+        n.estado = 9;
+    }
+}
+
+void agrego_mercaderias(conocImport& c, const conocimiento& previo) {
+    for (const mercaderia& m : previo.mercaderias) {
+        mercaderia& n = c.mercaderias.add();
+        n.tipoDeMercaderia = m.tipoDeMercaderia;
+        n.descripcion = m.descripcion;
+        n.tipo_registro = "A";
+        n.estado = 9;
+    }
+}
+
+class LectorJrx {
+public:
+    LectorJrx(Trabajo& w, const std::string& archivo) : w_(w), archivo_(archivo) {}
+
+    void movimiento(const pugi::xml_node& mov);
+    void maestra(const pugi::xml_node& mawb);
+    int contador() const { return contador_; }
+
+private:
+    void guia(const pugi::xml_node& hawb, const std::string& master);
+    void documento(const pugi::xml_node& hawb, const std::string& master);
+    void repetida(const pugi::xml_node& hawb, const std::string& numero);
+    void nueva(const pugi::xml_node& hawb, const std::string& numero, const std::string& master);
+    void tomo_registro_previo(conocImport& c, const manifiesto& m);
+
+    Trabajo& w_;
+    const std::string& archivo_;
+    int contador_ = 0;
+};
+
+void LectorJrx::movimiento(const pugi::xml_node& mov) {
+    w_.muestroDato("Cargando datos del manifiesto");
+    const std::string numero = remove_chars(IXmlValorStr(mov, "MovementNumber"), " ");
+    TDateTime fecha = IXmlValorDate(mov, "MovementDepartureDate", "yyyy/MM/dd");
+    // Movement AA0989 is manifested under the day after its departure.
+    if (numero == "AA0989") fecha += 1;
+
+    w_.ItemM = &w_.obj.ManifImp->doy_item(numero, fecha, -1);
+    manifiesto& m = *w_.ItemM->manif;
+    m.numero_manif = numero;
+    m.arribo = fecha;
+    m.numerado = true;
+    m.operacion = "A";
+    m.estado = 9;
+    m.tipo_transp = static_cast<int>(StrToIntDef(IXmlValorStr(mov, "ModeOfTransport"), 0));
+    if (IXmlValorStr(mov, "MovementDestination") != "MVD") {
+        m.tipo_manif = 1;
+        m.partida = kMontevideo;
+        m.destino =
+            lugar(IXmlValorStr(mov, "ConsigneeCountryCode"), IXmlValorStr(mov, "ShipmentDestination"));
+    } else {
+        m.tipo_manif = 0;
+        m.destino = kMontevideo;
+        m.partida = lugar(IXmlValorStr(mov, "MovementOriginCountry"), IXmlValorStr(mov, "MovementOrigin"));
+    }
+}
+
+void LectorJrx::maestra(const pugi::xml_node& mawb) {
+    w_.muestroDato("Cargando las guias");
+    const std::string master = IXmlValorStr(mawb, "MawbNumber");
+    // Guides belong to the movement read before them in the same file; the entry of another
+    // file may have been dropped since.
+    if (w_.ItemM == nullptr) {
+        w_.muestroDato("Guia maestra " + StrQuoted(master) +
+                       " sin movimiento previo en el archivo: se omiten sus guias");
+        return;
+    }
+    for (const pugi::xml_node& unidad : mawb.children("HandlingUnit"))
+        for (const pugi::xml_node& hawb : unidad.children("Hawb"))
+            guia(hawb, master);
+}
+
+void LectorJrx::guia(const pugi::xml_node& hawb, const std::string& master) {
+    const std::string numero = IXmlValorStr(hawb, "AirwayBillNumber");
+    const std::string producto = IXmlValorStr(hawb, "ProductCode");
+    if (!w_.valor_ref_doc(producto).empty())
+        documento(hawb, master);
+    else if (w_.ItemM->conocs->existe(numero))
+        repetida(hawb, numero);
+    else
+        nueva(hawb, numero, master);
+}
+
+// Document shipments travel together: one guide per master waybill holds them all.
+void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master) {
+    Conocs& conocs = *w_.ItemM->conocs;
+    const manifiesto& m = *w_.ItemM->manif;
+    const std::string numero = "JRXD" + master;
+    if (!conocs.existe(numero)) {
+        ItemConoc& item = conocs.add();
+        item.archivo = archivo_;
+        conocImport& c = *item.conoc;
+        preparo_guia(c, m, master);
+        c.numero = numero;
+        c.TipoEnvio = 1;
+        c.NombreCons = "JRX URUGUAY";
+        c.DireccionConsig = "AV COSTANERA 5150 BIS";
+        c.Descripcion = "DOCUMENTOS";
+        c.TipoBulto = "SAK";
+        ++contador_;
+    }
+    w_.ItemC = conocs.doy_item(numero, m.id);
+    if (w_.ItemC == nullptr) w_.ItemC = conocs.doy_item(numero, 0);
+    conocImport& c = *w_.ItemC->conoc;
+    c.Bultos += piezas(hawb);
+    c.PesoBruto += peso(hawb);
+}
+
+// The same house waybill in another handling unit: its pieces add up, while its actual weight
+// is the whole shipment's and is already counted.
+void LectorJrx::repetida(const pugi::xml_node& hawb, const std::string& numero) {
+    w_.ItemC = w_.ItemM->conocs->doy_item(numero, 0);
+    conocImport& c = *w_.ItemC->conoc;
+    c.Bultos += piezas(hawb);
+    if (IXmlValorReal(hawb, "ShipmentActualWeight") == 0)
+        c.PesoBruto += IXmlValorReal(hawb, "ShipmentWeight");
+}
+
+void LectorJrx::nueva(const pugi::xml_node& hawb, const std::string& numero, const std::string& master) {
+    ObjetosProceso& o = w_.obj;
+    manifiesto& m = *w_.ItemM->manif;
+    ItemConoc& item = w_.ItemM->conocs->add();
+    item.archivo = archivo_;
+    w_.ItemC = &item;
+    conocImport& c = *item.conoc;
+    preparo_guia(c, m, master);
+
+    c.ValorFOB = IXmlValorReal(hawb, "ShipmentDeclaredValue");
+    c.numero = numero;
+    if (o._configuracion->agrega_prefijo && !Trim(o._configuracion->prefijo).empty())
+        c.numero = o._configuracion->prefijo + numero;
+
+    w_.muestroDato(c.numero);
+    w_.pantalla.agrego_fila(c.numero, "");
+    ++contador_;
+
+    const std::string pais_origen = IXmlValorStr(hawb, "ShipmentOriginCountry");
+    const std::string pais_consignatario = IXmlValorStr(hawb, "ConsigneeCountryCode");
+    c.embarque = lugar(pais_origen, IXmlValorStr(hawb, "ShipmentOrigin"));
+    c.Bultos = piezas(hawb);
+    c.PesoBruto = peso(hawb);
+    c.Pais = o._lugares->doy_cod_pais(m.tipo_manif != 0 ? pais_consignatario : pais_origen);
+    c.Descripcion = IXmlValorStr(hawb, "GoodsDescription");
+
+    std::string moneda = IXmlValorStr(hawb, "DeclaredValueCurrencyCode");
+    if (moneda != "USD" && !moneda.empty()) {
+        // Declared values are kept in dollars; without a rate the value becomes 0 dollars.
+        c.ValorFOB = c.ValorFOB * doy_arbitraje(w_, moneda);
+        moneda = "USD";
+    }
+    c.MonedaFOB = o._monedas->doy_codigo_segun_externo(moneda);
+
+    if (m.tipo_manif == 1) {
+        c.descarga = lugar(pais_consignatario, IXmlValorStr(hawb, "ShipmentDestination"));
+        m.destino = c.descarga;
+        c.TipoEnvio = 12;
+    } else {
+        c.descarga = kMontevideo;
+        c.embarque = m.partida;
+        c.TipoEnvio = o._tipo_envio->tipo_envio(c.ValorFOB, m.tipo_manif, 0, m.arribo);
+    }
+
+    c.NombreCons = reduce_double_blanks(IXmlValorStr(hawb, "ConsigneeName"));
+    c.DireccionConsig = IXmlValorStr(hawb, "ConsigneeStreetName");
+    c.TelefonoCons = IXmlValorStr(hawb, "ConsigneePhoneNumber");
+    c.CodDocCons = 0;
+    c.NumeroCons.clear();
+    if (c.DireccionConsig.empty()) c.DireccionConsig = "MVD";
+    c.NombreRemitente = IXmlValorStr(hawb, "ShipperName");
+    c.DirRemitente = IXmlValorStr(hawb, "ShipperStreetName");
+    c.TelRemitente = IXmlValorStr(hawb, "ShipperPhoneNumber");
+    c.DocumentoRemitente = IXmlValorStr(hawb, "ShipperIdentifier");
+
+    tomo_registro_previo(c, m);
+}
+
+// A guide another source recorded ahead of its movement is taken over with its key, so that
+// the save moves that row to the real manifest instead of adding a second one.
+void LectorJrx::tomo_registro_previo(conocImport& c, const manifiesto& m) {
+    conocimiento& previo = *w_.obj._conoc;
+    for (Placeholder placeholder : kPlaceholders) {
+        const int cod = previo.doy_id_conoc_por_manif(placeholder, c.numero, 0);
+        if (cod <= 0) continue;
+        // A row deleted meanwhile leaves the look-up object holding another guide.
+        if (!previo.cargo(cod, false)) continue;
+        c.id = previo.id;
+        switch (placeholder) {
+        case kYumo:
+        case kViajes:
+            c.PesoBruto = previo.PesoBruto;
+            c.NombreCons = previo.NombreCons;
+            c.DireccionConsig = previo.DireccionConsig;
+            c.CodDocCons = previo.CodDocCons;
+            c.NumeroCons = previo.NumeroCons;
+            c.TelefonoCons = previo.TelefonoCons;
+            c.CorreoCons = previo.CorreoCons;
+            c.fechaNacimientoCons = previo.fechaNacimientoCons;
+            break;
+        case kPreAlerta:
+            c.NombreCons = previo.NombreCons;
+            c.fechaNacimientoCons = previo.fechaNacimientoCons;
+            c.NumeroCons = previo.NumeroCons;
+            c.TelefonoCons = previo.TelefonoCons;
+            c.CorreoCons = previo.CorreoCons;
+            break;
+        case kEshop:
+            c.NombreCons = previo.NombreCons;
+            c.fechaNacimientoCons = previo.fechaNacimientoCons;
+            c.NumeroCons = previo.NumeroCons;
+            c.ValorFOB = previo.ValorFOB;
+            c.TelefonoCons = previo.TelefonoCons;
+            c.CorreoCons = previo.CorreoCons;
+            c.DireccionConsig = previo.DireccionConsig;
+            c.Bultos = previo.Bultos;
+            c.NombreRemitente = previo.NombreRemitente;
+            break;
+        }
+        // The save replaces the row's payments and goods with the guide's: every registration
+        // hands them over, or taking it over would delete what the other source recorded.
+        agrego_pagos(c, previo);
+        agrego_mercaderias(c, previo);
+        c.manifiesto = m.id;
+        return;
+    }
+}
+
+} // namespace
+
+void proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    // A "Mawb" belongs to a "Movement" of its own file, never to the entry an earlier file left.
+    w.ItemM = nullptr;
+    const std::string ruta = dir_in + "/" + archivo;
+    std::error_code ec;
+    if (!std::filesystem::exists(ruta, ec)) {
+        w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
+        return;
+    }
+    std::string texto;
+    pugi::xml_document doc;
+    if (!leo_texto_xml(ruta, texto) || !parseo_xml(texto, doc)) {
+        w.muestroDato("Error al leer el XML");
+        return;
+    }
+    LectorJrx lector(w, archivo);
+    for (const pugi::xml_node& hijo : doc.document_element().children()) {
+        if (hijo.type() != pugi::node_element) continue;
+        const std::string nombre = hijo.name();
+        if (nombre == "Movement") lector.movimiento(hijo);
+        if (nombre == "Mawb") lector.maestra(hijo);
+    }
+    w.muestroDato("Se procesaron " + IntToStr(lector.contador()));
+}
+
+} // namespace rez

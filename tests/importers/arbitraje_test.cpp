@@ -1,0 +1,259 @@
+// The exchange-rate download against a real HTTP server on the loopback: answers of every
+// kind, the cache across guides, files and batches, the request's form and the proxy.
+#include "jrx_fixture.h"
+
+#include "app/core/principal.h"
+#include "importers/arbitraje.h"
+
+#include <filesystem>
+
+using namespace rez;
+using namespace rez::test;
+using namespace rez::test::jrx;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+const char* const kRuta = "/ws/tipocamb.exe/arb?moneda=";
+
+std::string xml_cambio(const std::string& texto) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cambio>" + texto + "</cambio>";
+}
+
+class ArbitrajeTest : public JrxTest {
+protected:
+    // Points the rate lookup at `base`.
+    static void servicio(const std::string& base) { set_ini("", "CAMBIO", "URL", base); }
+
+    static Log lineas_inicio(const std::string& moneda, const std::string& direccion) {
+        return {"Moneda diferente de 'USD' intentaremos obtener el arbitraje de '" + moneda + "'",
+                "Conectando: " + direccion};
+    }
+    static Log lineas_fallo(const std::string& moneda, const std::string& direccion) {
+        Log l = lineas_inicio(moneda, direccion);
+        l.push_back("Se genero un error al conectar con: '" + direccion + "'");
+        l.push_back("La estructura del XML no es correcta.");
+        return l;
+    }
+};
+
+TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
+    enum Fin { kExito, kSinXml, kSinRaiz, kFallo };
+    struct Caso {
+        const char* por_que;
+        std::string respuesta;
+        Fin fin;
+        double cambio;
+    };
+    const Caso casos[] = {
+        {"tipo de cambio", respuesta_http(200, xml_cambio("1.0852")), kExito, 1.0852},
+        {"texto con blancos alrededor", respuesta_http(200, "<valor>\n  1.25 \n</valor>"), kExito, 1.25},
+        {"texto en CDATA", respuesta_http(200, "<valor><![CDATA[0.92]]></valor>"), kExito, 0.92},
+        {"raiz vacia: se guarda 0", respuesta_http(200, xml_cambio("")), kExito, 0},
+        {"raiz sin texto: se guarda 0", respuesta_http(200, "<cambio/>"), kExito, 0},
+        {"texto que no es numero: se guarda 0", respuesta_http(200, xml_cambio("n/d")), kExito, 0},
+        {"respuesta que no es XML", respuesta_http(200, "Servicio no disponible"), kSinXml, 0},
+        {"XML cortado", respuesta_http(200, "<cambio>1.08"), kSinXml, 0},
+        // An answer with more structure than a rate gives no rate and does not end the batch.
+        {"raiz con elementos", respuesta_http(200, "<respuesta><valor>1.1</valor></respuesta>"), kSinXml, 0},
+        {"respuesta vacia: documento sin raiz", respuesta_http(200, ""), kSinRaiz, 0},
+        {"solo la declaracion: documento sin raiz", respuesta_http(200, "<?xml version=\"1.0\"?>\n"),
+         kSinRaiz, 0},
+        {"error 500 aunque traiga un cambio", respuesta_http(500, xml_cambio("1.1")), kFallo, 0},
+        {"error 404", respuesta_http(404, "<error>no existe</error>"), kFallo, 0},
+        {"redireccion: no se sigue", respuesta_http(302, "", "Location: /otro\r\n"), kFallo, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.por_que);
+        ServidorHttp servidor(c.respuesta);
+        servicio(servidor.base());
+        Trabajo t(db, obj, pantalla);
+        pantalla.log.clear();
+        const std::string direccion = servidor.base() + kRuta + "EUR";
+
+        EXPECT_DOUBLE_EQ(doy_arbitraje(t, "EUR"), c.cambio);
+
+        Log esperado = c.fin == kFallo ? lineas_fallo("EUR", direccion) : lineas_inicio("EUR", direccion);
+        if (c.fin == kExito) esperado.push_back("Tipo de cambio descargado correctamente");
+        if (c.fin == kSinXml) esperado.push_back("La estructura del XML no es correcta.");
+        EXPECT_EQ(pantalla.log, esperado);
+        ASSERT_EQ(t.cambios.Count(), c.fin == kExito ? 1 : 0);
+        if (c.fin == kExito) {
+            EXPECT_EQ(t.cambios.getitem(0).moneda, "EUR");
+            EXPECT_DOUBLE_EQ(t.cambios.getitem(0).valor, c.cambio);
+            EXPECT_EQ(t.cam, &t.cambios.getitem(0));
+        } else {
+            EXPECT_EQ(t.cam, nullptr);
+        }
+        const Log pedidos = servidor.pedidos();
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(destino_pedido(pedidos[0]), std::string(kRuta) + "EUR");
+        EXPECT_EQ(pedidos[0].rfind("GET ", 0), 0u);
+    }
+}
+
+TEST_P(ArbitrajeTest, ServicioInalcanzable) {
+    // The fixture's service address is a loopback port where nothing listens.
+    const std::string direccion = sin_servicio_ + kRuta + "EUR";
+    EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+    EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion));
+    EXPECT_EQ(w->cambios.Count(), 0);
+
+    // Nothing was cached, so every guide in that currency tries again with the same lines.
+    pantalla.log.clear();
+    proceso(archivo_jrx({movimiento(movimiento_entrada()),
+                         mawb("123-1", {{con(guia("1001"), "DeclaredValueCurrencyCode", "EUR"),
+                                         con(guia("1002"), "DeclaredValueCurrencyCode", "EUR")}})}));
+    Log esperado{"Cargando datos del manifiesto", "Cargando las guias", "1001"};
+    for (const std::string& l : lineas_fallo("EUR", direccion))
+        esperado.push_back(l);
+    esperado.push_back("1002");
+    for (const std::string& l : lineas_fallo("EUR", direccion))
+        esperado.push_back(l);
+    esperado.push_back("Se procesaron 2");
+    EXPECT_EQ(pantalla.log, esperado);
+    EXPECT_EQ(guia_n(0).ValorFOB, 0);
+    EXPECT_EQ(guia_n(1).ValorFOB, 0);
+    EXPECT_EQ(guia_n(1).MonedaFOB, 840);
+}
+
+TEST_P(ArbitrajeTest, UnaDescargaSirveParaTodasLasGuiasDelArchivo) {
+    ServidorHttp servidor(respuesta_http(200, xml_cambio("1.0852")));
+    servicio(servidor.base());
+    const Campos eur =
+        con(con(guia("1001"), "DeclaredValueCurrencyCode", "EUR"), "ShipmentDeclaredValue", "200");
+    proceso(archivo_jrx({movimiento(movimiento_entrada()),
+                         mawb("123-1", {{eur, con(eur, "AirwayBillNumber", "1002"),
+                                         con(guia("1003"), "ConsigneeName", "LUIS SOSA")}})}));
+    EXPECT_EQ(servidor.pedidos().size(), 1u);
+    ASSERT_EQ(w->cambios.Count(), 1);
+    EXPECT_EQ(w->cam, &w->cambios.getitem(0));
+    const std::string direccion = servidor.base() + kRuta + "EUR";
+    EXPECT_EQ(pantalla.log, (Log{"Cargando datos del manifiesto", "Cargando las guias", "1001",
+                                 "Moneda diferente de 'USD' intentaremos obtener el arbitraje de 'EUR'",
+                                 "Conectando: " + direccion, "Tipo de cambio descargado correctamente",
+                                 "1002", "1003", "Se procesaron 3"}));
+    ASSERT_EQ(conocs().Count(), 3);
+    EXPECT_DOUBLE_EQ(guia_n(0).ValorFOB, 217.04);
+    EXPECT_DOUBLE_EQ(guia_n(1).ValorFOB, 217.04);
+    EXPECT_EQ(guia_n(0).MonedaFOB, 840);
+    EXPECT_EQ(guia_n(0).TipoEnvio, 4);
+    // The file's own tree is intact after the rate's document was read.
+    EXPECT_EQ(guia_n(2).NombreCons, "LUIS SOSA");
+    EXPECT_EQ(guia_n(2).ValorFOB, 45);
+}
+
+TEST_P(ArbitrajeTest, RaizVaciaSeDescargaDeNuevoCadaVez) {
+    ServidorHttp servidor(respuesta_http(200, "<cambio></cambio>"));
+    servicio(servidor.base());
+    EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+    EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+    EXPECT_EQ(servidor.pedidos().size(), 2u);
+    ASSERT_EQ(w->cambios.Count(), 2);
+    EXPECT_EQ(w->cam, &w->cambios.getitem(1));
+}
+
+TEST_P(ArbitrajeTest, LaMonedaSeComparaExactaYViajaCodificada) {
+    ServidorHttp servidor([](const std::string& cabecera) {
+        const std::string destino = destino_pedido(cabecera);
+        return respuesta_http(200, xml_cambio(destino.ends_with("=EUR") ? "1.08" : "0.5"));
+    });
+    servicio(servidor.base());
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.08);
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "eur"), 0.5);
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.08);
+    pantalla.log.clear();
+    // A code read from a file stays one query value: it cannot add parameters or cut the address.
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "E R&x=1#/../"), 0.5);
+    const Log pedidos = servidor.pedidos();
+    ASSERT_EQ(pedidos.size(), 3u);
+    EXPECT_EQ(destino_pedido(pedidos[1]), std::string(kRuta) + "eur");
+    EXPECT_EQ(destino_pedido(pedidos[2]), std::string(kRuta) + "E%20R%26x%3D1%23%2F..%2F");
+    // The log shows the address with the code as the file wrote it.
+    ASSERT_GE(pantalla.log.size(), 2u);
+    EXPECT_EQ(pantalla.log[1], "Conectando: " + servidor.base() + kRuta + "E R&x=1#/../");
+    ASSERT_EQ(w->cambios.Count(), 3);
+    EXPECT_EQ(w->cambios.getitem(1).moneda, "eur");
+    EXPECT_EQ(w->cambios.getitem(2).moneda, "E R&x=1#/../");
+}
+
+TEST_P(ArbitrajeTest, LasCookiesDelServicioSeDevuelven) {
+    ServidorHttp servidor(respuesta_http(200, xml_cambio("1.1"), "Set-Cookie: sesion=abc123; Path=/\r\n"));
+    servicio(servidor.base());
+    doy_arbitraje(*w, "EUR");
+    doy_arbitraje(*w, "BRL");
+    const Log pedidos = servidor.pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].find("Cookie:"), std::string::npos);
+    EXPECT_NE(pedidos[1].find("Cookie: sesion=abc123"), std::string::npos) << pedidos[1];
+}
+
+TEST_P(ArbitrajeTest, ElPedidoPasaPorElProxyConfigurado) {
+    ServidorHttp proxy(respuesta_http(200, xml_cambio("1.0852")));
+    set_ini("", "PROXY", "HOST", "127.0.0.1");
+    set_ini("", "PROXY", "PORT", std::to_string(proxy.puerto()));
+    struct SinProxyAlSalir {
+        ~SinProxyAlSalir() { set_ini("", "PROXY", "HOST", ""); }
+    } limpieza;
+    // A host that cannot be resolved: only the proxy can answer for it.
+    servicio("http://cambio.rez.invalid");
+    Trabajo t(db, obj, pantalla);
+    ASSERT_TRUE(set_http_proxy(t.pag)); // as the start-up applies it
+    EXPECT_DOUBLE_EQ(doy_arbitraje(t, "EUR"), 1.0852);
+    const Log pedidos = proxy.pedidos();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(
+        pedidos[0].rfind("GET http://cambio.rez.invalid/ws/tipocamb.exe/arb?moneda=EUR HTTP/1.1\r\n", 0), 0u)
+        << pedidos[0];
+    EXPECT_NE(pedidos[0].find("Host: cambio.rez.invalid"), std::string::npos) << pedidos[0];
+}
+
+TEST_P(ArbitrajeTest, UnaDescargaSirveParaLotesSiguientes) {
+    ServidorHttp servidor(respuesta_http(200, xml_cambio("1.1")));
+    servicio(servidor.base());
+    Principal p(db, obj, pantalla, {{ClaseArchivo::JRX, &proceso_xml_jrx}});
+    const std::string dir = carpeta("jrx_lotes_in");
+    set_ini("IMPORTACION.INI", "JRX", "IN", dir);
+    set_ini("IMPORTACION.INI", "JRX", "TEMP", carpeta("jrx_lotes_temp"));
+    set_ini("IMPORTACION.INI", "JRX", "EXT", "xml");
+    const Campos eur =
+        con(con(guia("1001"), "DeclaredValueCurrencyCode", "EUR"), "ShipmentDeclaredValue", "100");
+    escribo(dir, "uno.xml", archivo_jrx({movimiento(movimiento_entrada()), mawb("123-1", {{eur}})}));
+    ASSERT_TRUE(p.lote(ClaseArchivo::JRX));
+    escribo(dir, "dos.xml",
+            archivo_jrx(
+                {movimiento(movimiento_entrada()), mawb("123-2", {{con(eur, "AirwayBillNumber", "1002")}})}));
+    ASSERT_TRUE(p.lote(ClaseArchivo::JRX));
+    EXPECT_EQ(servidor.pedidos().size(), 1u);
+    EXPECT_EQ(p.trabajo().cambios.Count(), 1);
+    // The second batch's log starts afresh and holds no rate line.
+    EXPECT_EQ(pantalla.log, (Log{"Buscando archivos en " + dir, "Se encontraron 1 de archivos",
+                                 "Procesando archivo: dos.xml", "Cargando datos del manifiesto",
+                                 "Cargando las guias", "1002", "Se procesaron 1"}));
+    ASSERT_EQ(conocs().Count(), 2);
+    EXPECT_DOUBLE_EQ(guia_n(0).ValorFOB, 110);
+    EXPECT_DOUBLE_EQ(guia_n(1).ValorFOB, 110);
+}
+
+REZ_ON_BOTH_ENGINES(ArbitrajeTest);
+
+// A service that accepts the connection and never answers: the lookup gives up on its own and
+// the batch goes on. No database is involved.
+TEST(ArbitrajeSinRespuesta, ElServicioColgadoNoDetieneElLote) {
+    ServidorHttp colgado([](const std::string&) { return std::string(); });
+    set_ini("", "CAMBIO", "URL", colgado.base());
+    DBConn sin_base;
+    ObjetosProceso sin_objetos;
+    PantallaGrabada pantalla;
+    Trabajo t(sin_base, sin_objetos, pantalla);
+    EXPECT_EQ(doy_arbitraje(t, "EUR"), 0);
+    const std::string direccion = colgado.base() + kRuta + "EUR";
+    EXPECT_EQ(pantalla.log,
+              (Log{"Moneda diferente de 'USD' intentaremos obtener el arbitraje de 'EUR'",
+                   "Conectando: " + direccion, "Se genero un error al conectar con: '" + direccion + "'",
+                   "La estructura del XML no es correcta."}));
+    EXPECT_EQ(colgado.pedidos().size(), 1u);
+}
+
+} // namespace
