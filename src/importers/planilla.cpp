@@ -1,0 +1,189 @@
+#include "importers/planilla.h"
+
+#include "importers/planilla_formatos.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <orcus/format_detection.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace rez {
+
+namespace {
+
+// Column letters as a spreadsheet shows them: 1 is A, 27 is AA.
+std::string letras_columna(int columna) {
+    std::string s;
+    for (int c = columna; c > 0; c = (c - 1) / 26)
+        s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return s;
+}
+
+// Up to `maximo` bytes from the start of the file; false (with errno set) when it cannot be read.
+bool leo_comienzo(const std::string& ruta, std::size_t maximo, std::string& bytes, bool& es_archivo) {
+    es_archivo = true;
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        es_archivo = false;
+        ::close(fd);
+        return true;
+    }
+    bytes.resize(maximo);
+    std::size_t leidos = 0;
+    while (leidos < maximo) {
+        ssize_t n = ::read(fd, bytes.data() + leidos, maximo - leidos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        if (n == 0) break;
+        leidos += static_cast<std::size_t>(n);
+    }
+    bytes.resize(leidos);
+    ::close(fd);
+    return true;
+}
+
+bool empieza_con(const std::string& bytes, std::string_view firma) {
+    return bytes.size() >= firma.size() && std::string_view(bytes).substr(0, firma.size()) == firma;
+}
+
+const char kNoEsPlanilla[] = "no es un libro .xls, .xlsx ni .ods";
+
+} // namespace
+
+std::runtime_error error_planilla(const std::string& ruta, const std::string& motivo) {
+    return std::runtime_error("No se pudo leer la planilla " + StrQuoted(ruta) + ": " + motivo);
+}
+
+std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
+    std::string comienzo;
+    bool es_archivo = true;
+    if (!leo_comienzo(ruta, 8, comienzo, es_archivo))
+        throw error_planilla(ruta, std::string("no se pudo abrir el archivo (") + std::strerror(errno) + ")");
+    if (!es_archivo) throw error_planilla(ruta, "no es un archivo");
+    // The compound-document signature of .xls files.
+    if (empieza_con(comienzo, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return abro_xls(ruta);
+    if (empieza_con(comienzo, "PK\x03\x04") || empieza_con(comienzo, "PK\x05\x06")) {
+        ArchivoZip zip(ruta);
+        if (zip.tiene("[Content_Types].xml")) return abro_xlsx(ruta, zip);
+        if (zip.tiene("content.xml")) return abro_ods(ruta, zip);
+        throw error_planilla(ruta, kNoEsPlanilla);
+    }
+    // Text files: only the XML spreadsheet of 2003, which some web exports name ".xls".
+    std::string bytes;
+    if (!leo_comienzo(ruta, static_cast<std::size_t>(kMaxBytesParte) + 1, bytes, es_archivo))
+        throw error_planilla(ruta, std::string("no se pudo abrir el archivo (") + std::strerror(errno) + ")");
+    if (static_cast<long long>(bytes.size()) <= kMaxBytesParte && !bytes.empty() &&
+        orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
+            orcus::format_t::xls_xml)
+        return abro_xml_2003(ruta, bytes);
+    throw error_planilla(ruta, kNoEsPlanilla);
+}
+
+Celda Planilla::celda(int fila, int columna) const {
+    if (fila < 1 || fila > filas_ || columna < 1) return {};
+    return leo_celda(fila - 1, columna - 1);
+}
+
+std::string Planilla::texto(int fila, int columna) const {
+    Celda c = celda(fila, columna);
+    switch (c.tipo) {
+    case TipoCelda::numero:
+    case TipoCelda::fecha:
+        return FloatToStr(c.numero);
+    case TipoCelda::vacia:
+        return "";
+    case TipoCelda::texto:
+    case TipoCelda::error:
+        break;
+    }
+    return c.texto;
+}
+
+double Planilla::numero(int fila, int columna) const {
+    Celda c = celda(fila, columna);
+    switch (c.tipo) {
+    case TipoCelda::numero:
+    case TipoCelda::fecha:
+        return c.numero;
+    case TipoCelda::vacia:
+        return 0;
+    case TipoCelda::texto: {
+        if (Trim(c.texto).empty()) return 0;
+        bool ok = false;
+        double v = StrToFloatDef(c.texto, &ok);
+        if (ok) return v;
+        break;
+    }
+    case TipoCelda::error:
+        break;
+    }
+    throw std::runtime_error("La celda " + letras_columna(columna) + std::to_string(fila) + " (fila " +
+                             std::to_string(fila) + ", columna " + std::to_string(columna) +
+                             ") de la planilla " + StrQuoted(ruta_) +
+                             " no tiene un número: " + StrQuoted(c.texto, true, false));
+}
+
+ArchivoZip::ArchivoZip(const std::string& ruta) : ruta_(ruta) {
+    int error = 0;
+    z_ = zip_open(ruta.c_str(), ZIP_RDONLY, &error);
+    if (!z_) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        std::string motivo =
+            std::string("el archivo comprimido está dañado (") + zip_error_strerror(&e) + ")";
+        zip_error_fini(&e);
+        throw error_planilla(ruta, motivo);
+    }
+}
+
+ArchivoZip::~ArchivoZip() {
+    if (z_) zip_discard(z_);
+}
+
+bool ArchivoZip::tiene(const std::string& nombre) const {
+    return tamano(nombre) >= 0;
+}
+
+long long ArchivoZip::tamano(const std::string& nombre) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z_, nombre.c_str(), ZIP_FL_NOCASE, &st) != 0) return -1;
+    return (st.valid & ZIP_STAT_SIZE) ? static_cast<long long>(st.size) : 0;
+}
+
+bool ArchivoZip::leo(const std::string& nombre, std::string& bytes) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z_, nombre.c_str(), ZIP_FL_NOCASE, &st) != 0) return false;
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_INDEX))
+        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " no se puede leer");
+    if (st.size > static_cast<zip_uint64_t>(Planilla::kMaxBytesParte))
+        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " es demasiado grande (más de " +
+                                        std::to_string(Planilla::kMaxBytesParte / (1024 * 1024)) + " MB)");
+    zip_file_t* f = zip_fopen_index(z_, st.index, 0);
+    if (!f) throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " no se puede leer");
+    bytes.assign(static_cast<std::size_t>(st.size), '\0');
+    zip_int64_t n = bytes.empty() ? 0 : zip_fread(f, bytes.data(), st.size);
+    // One more byte tells an entry that holds more than it declares.
+    char extra = 0;
+    zip_int64_t mas = n == static_cast<zip_int64_t>(st.size) ? zip_fread(f, &extra, 1) : 0;
+    zip_fclose(f);
+    if (n != static_cast<zip_int64_t>(st.size) || mas != 0)
+        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " está dañada");
+    return true;
+}
+
+} // namespace rez

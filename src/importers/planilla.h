@@ -1,0 +1,62 @@
+// The workbook reader of the spreadsheet sources: opens a workbook read-only, takes its first
+// worksheet and answers the used rows and each cell as text or as a number. The format is told
+// by the file's content, never by its name: .xls (FreeXL), .xlsx (its zip parts read directly),
+// .ods and the XML spreadsheet of 2003 (liborcus).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace rez {
+
+enum class TipoCelda { vacia, texto, numero, fecha, error };
+
+struct Celda {
+    TipoCelda tipo = TipoCelda::vacia;
+    std::string texto; // a text cell's text, or an error cell's code ("#N/A")
+    double numero = 0; // a number, or a date as its serial day number from 1899-12-30
+};
+
+class Planilla {
+public:
+    // The most rows any workbook format holds; nothing past it is read.
+    static constexpr int kMaxFilas = 1048576;
+    // The most bytes of one part of a workbook that are decompressed and parsed.
+    static constexpr long long kMaxBytesParte = 64LL * 1024 * 1024;
+
+    // Opens `ruta` and takes its first worksheet. A file that cannot be read as a workbook
+    // raises std::runtime_error with a message in Spanish that names the file.
+    static std::unique_ptr<Planilla> abro(const std::string& ruta);
+
+    virtual ~Planilla() = default;
+    Planilla(const Planilla&) = delete;
+    Planilla& operator=(const Planilla&) = delete;
+
+    const std::string& ruta() const { return ruta_; }
+
+    // Rows of the used range, counted from row 1: the last row holding a cell (or the last
+    // row the workbook declares in use), 0 for an empty sheet.
+    int filas() const { return filas_; }
+
+    // The cell at 1-based (fila, columna); outside the sheet it is empty.
+    Celda celda(int fila, int columna) const;
+    // The cell as text, untrimmed: a number (or a date's serial) as its shortest decimal text
+    // with a point and up to 15 significant digits ("1234567890", "1250.5"); "" when empty.
+    std::string texto(int fila, int columna) const;
+    // The cell as a number: a date gives its serial day number; empty (or blanks only) gives 0;
+    // a text must be a whole decimal number with a point. Anything else raises
+    // std::runtime_error naming the cell and the file.
+    double numero(int fila, int columna) const;
+
+protected:
+    explicit Planilla(std::string ruta) : ruta_(std::move(ruta)) {}
+    // The cell at 0-based (fila, columna), both within the sheet's limits.
+    virtual Celda leo_celda(int fila, int columna) const = 0;
+
+    int filas_ = 0;
+
+private:
+    std::string ruta_;
+};
+
+} // namespace rez

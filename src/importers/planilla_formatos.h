@@ -1,0 +1,46 @@
+// The format back-ends of the workbook reader, and what they share. Only planilla.cpp and the
+// back-ends include this.
+#pragma once
+
+#include "importers/planilla.h"
+
+#include <stdexcept>
+#include <string>
+
+struct zip;
+
+namespace rez {
+
+// An error of the workbook `ruta`: "No se pudo leer la planilla 'name': motivo".
+std::runtime_error error_planilla(const std::string& ruta, const std::string& motivo);
+
+// A zip archive opened read-only; closed when destroyed.
+class ArchivoZip {
+public:
+    // Raises error_planilla when the archive cannot be opened.
+    explicit ArchivoZip(const std::string& ruta);
+    ~ArchivoZip();
+    ArchivoZip(const ArchivoZip&) = delete;
+    ArchivoZip& operator=(const ArchivoZip&) = delete;
+
+    // Whether the archive holds the entry (letter case not significant, as in package names).
+    bool tiene(const std::string& nombre) const;
+    // The entry's bytes; false when there is no such entry. An entry larger than
+    // Planilla::kMaxBytesParte, or one that does not decompress, raises error_planilla.
+    bool leo(const std::string& nombre, std::string& bytes) const;
+    // The entry's declared uncompressed size, -1 when there is no such entry.
+    long long tamano(const std::string& nombre) const;
+    const std::string& ruta() const { return ruta_; }
+
+private:
+    std::string ruta_;
+    ::zip* z_ = nullptr;
+};
+
+std::unique_ptr<Planilla> abro_xls(const std::string& ruta);
+std::unique_ptr<Planilla> abro_xlsx(const std::string& ruta, const ArchivoZip& zip);
+// .ods (from its zip) and the XML spreadsheet of 2003, read by liborcus.
+std::unique_ptr<Planilla> abro_ods(const std::string& ruta, const ArchivoZip& zip);
+std::unique_ptr<Planilla> abro_xml_2003(const std::string& ruta, const std::string& bytes);
+
+} // namespace rez

@@ -1,0 +1,168 @@
+#include "importers/planilla_guias.h"
+
+#include "util/fechas.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <clocale>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace rez {
+
+namespace {
+
+// The days a date can be: 0001-01-01 to 9999-12-31.
+constexpr double kPrimerDia = -693593;
+constexpr double kUltimoDia = 2958465;
+
+bool existe_archivo(const std::string& ruta) {
+    struct stat st {};
+    return ::stat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The fields a new guide takes over from the guide of its number recorded in the courier
+// database, then every goods line and payment of it with all their fields.
+void copio_guardada(const conocimiento& c, conocImport& g, bool remitente_y_valor) {
+    g.manifiesto = c.manifiesto;
+    g.master = c.master;
+    if (remitente_y_valor) g.NombreRemitente = c.NombreRemitente;
+    g.DirRemitente = c.DirRemitente;
+    g.DocumentoRemitente = c.DocumentoRemitente;
+    g.TelRemitente = c.TelRemitente;
+    g.embarque = c.embarque;
+    g.descarga = c.descarga;
+    g.Pais = c.Pais;
+    g.Descripcion = c.Descripcion;
+    if (remitente_y_valor) g.Bultos = c.Bultos;
+    g.PesoBruto = c.PesoBruto;
+    if (remitente_y_valor) {
+        g.ValorFOB = c.ValorFOB;
+        g.MonedaFOB = c.MonedaFOB;
+    }
+    g.ValorFlete = c.ValorFlete;
+    g.MonedaFlete = c.MonedaFlete;
+    for (int i = 0; i < c.mercaderias.Count(); ++i)
+        g.mercaderias.add() = c.mercaderias.get_item(i);
+    for (int i = 0; i < c.pagos.Count(); ++i)
+        g.pagos.add() = c.pagos.get_item(i);
+}
+
+void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::string& archivo,
+                const FuentePlanilla& fuente) {
+    const int id_fuente = w.*(fuente.id_manifiesto);
+    ItemConoc& item = manif.conocs->add();
+    w.ItemC = &item;
+    item.archivo = archivo;
+    conocImport& g = *item.conoc;
+    g.inicializo();
+    g.id = 0;
+    g.manifiesto = manif.manif->id;
+    g.numero = f.numero;
+
+    conocimiento& guardada = *w.obj._conoc;
+    g.id = guardada.doy_id_conoc_por_manif(0, g.numero, 0);
+    guardada.inicializo();
+    if (g.id < 1) {
+        g.manifiesto = id_fuente;
+    } else {
+        guardada.cargo(g.id, false);
+        copio_guardada(guardada, g, fuente.remitente_y_valor_guardados);
+    }
+
+    g.Numerado = false;
+    g.estado = 9;
+    g.NumeroDNA = 0;
+    g.tipo_registro = "A";
+    g.descarga = "UY MVD";
+    g.NombreCons = f.NombreCons;
+    g.CodDocCons = 2;
+    g.NumeroCons = f.NumeroCons;
+    g.TelefonoCons = f.TelefonoCons;
+    g.CorreoCons = f.CorreoCons;
+    g.fechaNacimientoCons = f.fechaNacimientoCons;
+    if (fuente.completo_guia) fuente.completo_guia(f, g);
+
+    // Appended even when the guide already carries the same card.
+    pago& p = g.pagos.add();
+    p.formaDePago = "C";
+    p.emisor = f.emisor;
+    p.tarjeta = f.tarjeta;
+    p.tipo_registro = "A";
+    p.estado = 9;
+
+    w.pantalla.agrego_fila(g.numero, g.manifiesto == id_fuente
+                                         ? std::string(fuente.manifiesto)
+                                         : w.obj._manifiesto->doyNumeroSegunId(g.manifiesto));
+}
+
+} // namespace
+
+std::string numero_guia(const Trabajo& w, const std::string& texto) {
+    const configuracion* conf = w.obj._configuracion.get();
+    return (conf && conf->agrega_prefijo ? conf->prefijo : std::string()) + Trim(texto);
+}
+
+std::string fecha_nacimiento(const Planilla& hoja, int fila, int columna, const std::string& archivo) {
+    const double d = hoja.numero(fila, columna);
+    if (!(d >= kPrimerDia && d < kUltimoDia + 1))
+        throw std::runtime_error("La fecha de nacimiento de la fila " + std::to_string(fila) +
+                                 " del archivo " + StrQuoted(archivo) +
+                                 " no es una fecha: " + StrQuoted(hoja.texto(fila, columna)));
+    return FormatDateTime("yyyyMMdd", d);
+}
+
+std::string documento_sin_signos(const std::string& texto) {
+    return remove_chars(remove_chars(texto, "-"), ".");
+}
+
+std::string emisor_tarjeta(const std::string& texto) {
+    std::string emisor = left_chars(texto, 4);
+    return emisor == "OCA" ? "MAST" : emisor;
+}
+
+bool numero_local(const std::string& texto, double& valor) {
+    std::string t = Trim(texto);
+    const std::string punto = std::localeconv()->decimal_point;
+    if (t.empty()) return false;
+    if (punto != ".") {
+        // With another separator a point is a thousands separator or a typing slip: not a number.
+        if (t.find('.') != std::string::npos) return false;
+        t = replace_all(t, punto, ".");
+    }
+    bool ok = false;
+    valor = StrToFloatDef(t, &ok);
+    return ok;
+}
+
+void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
+                      const FuentePlanilla& fuente) {
+    const std::string ruta = dir_in + "/" + archivo;
+    if (!existe_archivo(ruta)) {
+        w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
+        return;
+    }
+    w.pantalla.limpio_lista();
+
+    ItemManif& manif = w.obj.ManifImp->doy_item(fuente.manifiesto, 0, -1);
+    manif.manif->id = w.*(fuente.id_manifiesto);
+    w.ItemM = &manif;
+
+    // The workbook is closed when the sheet has been read, also when a row ends the batch.
+    const std::unique_ptr<Planilla> hoja = Planilla::abro(ruta);
+    const int filas = hoja->filas();
+    for (int r = 2; r <= filas; ++r) {
+        const std::string guia = Trim(hoja->texto(r, fuente.columna_guia));
+        if (guia.empty()) continue;
+        FilaPlanilla f;
+        fuente.leo_fila(*hoja, r, archivo, f);
+        f.numero = numero_guia(w, guia);
+        if (manif.conocs->existe(f.numero)) {
+            w.ItemC = manif.conocs->doy_item(f.numero, 0);
+            continue;
+        }
+        nueva_guia(w, manif, f, archivo, fuente);
+    }
+}
+
+} // namespace rez

@@ -1,0 +1,344 @@
+// .xlsx workbooks read straight from their zip parts. liborcus 0.17 reads a workbook whose
+// relationship targets are absolute, or whose text cells are inline strings, as empty sheets
+// without any error, and many writers produce exactly those files; one reader of our own for
+// every .xlsx keeps a single, predictable path. What it follows: the package relationships to
+// the workbook, the workbook's first worksheet and its relationship target (relative or
+// absolute), shared strings, inline strings, numbers, logical values, formula results, ISO
+// dates, and the sheet's declared dimension together with the extent of its cells.
+#include "importers/planilla_formatos.h"
+
+#include "util/fechas.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace rez {
+
+namespace {
+
+const char kMotivoLibro[] = "no es un libro .xls, .xlsx ni .ods";
+
+// The name without its namespace prefix.
+std::string_view local(const char* nombre) {
+    const char* dos_puntos = std::strrchr(nombre, ':');
+    return dos_puntos ? std::string_view(dos_puntos + 1) : std::string_view(nombre);
+}
+
+pugi::xml_node hijo(pugi::xml_node padre, std::string_view nombre) {
+    for (pugi::xml_node n = padre.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && local(n.name()) == nombre) return n;
+    return {};
+}
+
+bool termina_con(std::string_view s, std::string_view fin) {
+    return s.size() >= fin.size() && s.substr(s.size() - fin.size()) == fin;
+}
+
+// Writers escape characters XML cannot carry as "_xHHHH_".
+std::string sin_escapes(std::string s) {
+    std::size_t p = s.find("_x");
+    if (p == std::string::npos) return s;
+    std::string out;
+    std::size_t desde = 0;
+    for (; p != std::string::npos; p = s.find("_x", p)) {
+        bool ok = p + 7 <= s.size() && s[p + 6] == '_';
+        char32_t c = 0;
+        for (std::size_t i = p + 2; ok && i < p + 6; ++i) {
+            char h = s[i];
+            int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+            ok = d >= 0;
+            c = c * 16 + static_cast<char32_t>(d < 0 ? 0 : d);
+        }
+        if (!ok) {
+            p += 2;
+            continue;
+        }
+        out.append(s, desde, p - desde);
+        out += to_utf8(c);
+        p += 7;
+        desde = p;
+    }
+    out.append(s, desde, std::string::npos);
+    return out;
+}
+
+// The text of a shared or inline string: its own text, or the text of its runs; phonetic
+// readings are not part of it.
+std::string texto_de_cadena(pugi::xml_node si) {
+    std::string s;
+    for (pugi::xml_node n = si.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element) continue;
+        std::string_view nombre = local(n.name());
+        if (nombre == "t")
+            s += n.child_value();
+        else if (nombre == "r")
+            s += hijo(n, "t").child_value();
+    }
+    return sin_escapes(std::move(s));
+}
+
+// "B12" as 0-based row 11 and column 1; false when it is not a cell reference.
+bool referencia(std::string_view ref, long long& fila, long long& columna) {
+    std::size_t i = 0;
+    columna = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && columna < 100000)
+        columna = columna * 26 + (ref[i++] - 'A' + 1);
+    fila = 0;
+    std::size_t d = i;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && fila < 100000000)
+        fila = fila * 10 + (ref[i++] - '0');
+    if (i == 0 || i == d || i != ref.size()) return false;
+    --fila;
+    --columna;
+    return true;
+}
+
+// The folder of a part ("xl/" of "xl/workbook.xml").
+std::string carpeta_de(const std::string& parte) {
+    std::size_t barra = parte.rfind('/');
+    return barra == std::string::npos ? "" : parte.substr(0, barra + 1);
+}
+
+// A relationship target as a part name: absolute targets start at the package root, relative
+// ones at the source part's folder; "." and ".." are resolved.
+std::string resuelvo(const std::string& origen, const std::string& destino) {
+    std::string completo = !destino.empty() && destino[0] == '/' ? destino : carpeta_de(origen) + destino;
+    std::vector<std::string> partes;
+    std::size_t desde = 0;
+    while (desde <= completo.size()) {
+        std::size_t barra = completo.find('/', desde);
+        if (barra == std::string::npos) barra = completo.size();
+        std::string p = completo.substr(desde, barra - desde);
+        if (p == "..") {
+            if (!partes.empty()) partes.pop_back();
+        } else if (!p.empty() && p != ".") {
+            partes.push_back(p);
+        }
+        desde = barra + 1;
+    }
+    return join_lines(partes, "/");
+}
+
+struct Relacion {
+    std::string tipo;
+    std::string destino; // part name
+};
+
+class LectorXlsx {
+public:
+    LectorXlsx(const std::string& ruta, const ArchivoZip& zip) : ruta_(ruta), zip_(zip) {}
+
+    // Parses a part; false when the archive has no such part.
+    bool parseo(const std::string& parte, std::string& bytes, pugi::xml_document& doc) {
+        if (!zip_.leo(parte, bytes)) return false;
+        pugi::xml_parse_result r = doc.load_buffer_inplace(
+            bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!r) throw error_planilla(ruta_, "la parte " + parte + " no es XML válido");
+        return true;
+    }
+
+    // The relationships of a part, by id.
+    std::map<std::string, Relacion> relaciones(const std::string& parte) {
+        std::string nombre_rels =
+            carpeta_de(parte) + "_rels/" + parte.substr(carpeta_de(parte).size()) + ".rels";
+        std::map<std::string, Relacion> rels;
+        std::string bytes;
+        pugi::xml_document doc;
+        if (!parseo(nombre_rels, bytes, doc)) return rels;
+        for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element || local(n.name()) != "Relationship") continue;
+            if (std::string_view(n.attribute("TargetMode").value()) == "External") continue;
+            rels[n.attribute("Id").value()] = {n.attribute("Type").value(),
+                                               resuelvo(parte, n.attribute("Target").value())};
+        }
+        return rels;
+    }
+
+    std::string libro() {
+        for (const auto& [id, r] : relaciones(""))
+            if (termina_con(r.tipo, "/officeDocument")) return r.destino;
+        return "xl/workbook.xml";
+    }
+
+private:
+    std::string ruta_;
+    const ArchivoZip& zip_;
+};
+
+class PlanillaXlsx : public Planilla {
+public:
+    PlanillaXlsx(const std::string& ruta, const ArchivoZip& zip) : Planilla(ruta) {
+        LectorXlsx lector(ruta, zip);
+        const std::string parte_libro = lector.libro();
+        std::string bytes_libro;
+        pugi::xml_document libro;
+        if (!lector.parseo(parte_libro, bytes_libro, libro)) throw error_planilla(ruta, kMotivoLibro);
+        pugi::xml_node hojas = hijo(libro.document_element(), "sheets");
+        if (local(libro.document_element().name()) != "workbook") throw error_planilla(ruta, kMotivoLibro);
+        std::map<std::string, Relacion> rels = lector.relaciones(parte_libro);
+
+        // The first worksheet in the workbook's order; chart sheets are not worksheets.
+        std::string parte_hoja;
+        for (pugi::xml_node h = hojas.first_child(); h && parte_hoja.empty(); h = h.next_sibling()) {
+            if (h.type() != pugi::node_element || local(h.name()) != "sheet") continue;
+            for (pugi::xml_attribute a = h.first_attribute(); a; a = a.next_attribute()) {
+                if (local(a.name()) != "id" || !std::strchr(a.name(), ':')) continue;
+                auto r = rels.find(a.value());
+                if (r != rels.end() && termina_con(r->second.tipo, "/worksheet"))
+                    parte_hoja = r->second.destino;
+            }
+        }
+        if (parte_hoja.empty()) throw error_planilla(ruta, "el libro no tiene hojas de cálculo");
+
+        for (const auto& [id, r] : rels) {
+            if (!termina_con(r.tipo, "/sharedStrings")) continue;
+            std::string bytes;
+            pugi::xml_document sst;
+            if (!lector.parseo(r.destino, bytes, sst)) break;
+            for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
+                if (si.type() == pugi::node_element && local(si.name()) == "si")
+                    cadenas_.push_back(texto_de_cadena(si));
+            break;
+        }
+
+        if (!lector.parseo(parte_hoja, bytes_hoja_, hoja_))
+            throw error_planilla(ruta, "falta la hoja " + StrQuoted(parte_hoja) + " del libro");
+        indexo_filas();
+    }
+
+protected:
+    Celda leo_celda(int fila, int columna) const override {
+        auto f = std::lower_bound(filas_hoja_.begin(), filas_hoja_.end(), fila,
+                                  [](const FilaHoja& a, int b) { return a.numero < b; });
+        if (f == filas_hoja_.end() || f->numero != fila) return {};
+        long long col = -1;
+        for (pugi::xml_node c = f->nodo.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element || local(c.name()) != "c") continue;
+            long long r, k;
+            col = referencia(c.attribute("r").value(), r, k) ? k : col + 1;
+            if (col == columna) return decodifico(c);
+            if (col > columna) break;
+        }
+        return {};
+    }
+
+private:
+    struct FilaHoja {
+        int numero; // 0-based
+        pugi::xml_node nodo;
+    };
+
+    void indexo_filas() {
+        pugi::xml_node raiz = hoja_.document_element();
+        long long ultima = -1;
+        if (pugi::xml_node dim = hijo(raiz, "dimension")) {
+            std::string ref = dim.attribute("ref").value();
+            std::size_t dos_puntos = ref.find(':');
+            long long f, c;
+            if (referencia(dos_puntos == std::string::npos ? ref : ref.substr(dos_puntos + 1), f, c))
+                ultima = f;
+        }
+        long long numero = -1;
+        bool ordenadas = true;
+        for (pugi::xml_node r = hijo(raiz, "sheetData").first_child(); r; r = r.next_sibling()) {
+            if (r.type() != pugi::node_element || local(r.name()) != "row") continue;
+            const char* atributo = r.attribute("r").value();
+            long long leido = *atributo ? std::atoll(atributo) - 1 : numero + 1;
+            if (leido <= numero) ordenadas = false;
+            numero = leido;
+            if (leido < 0 || leido >= kMaxFilas) continue;
+            if (!hijo(r, "c")) continue;
+            filas_hoja_.push_back({static_cast<int>(numero), r});
+            ultima = std::max(ultima, numero);
+        }
+        if (!ordenadas)
+            std::stable_sort(filas_hoja_.begin(), filas_hoja_.end(),
+                             [](const FilaHoja& a, const FilaHoja& b) { return a.numero < b.numero; });
+        filas_ = static_cast<int>(std::min<long long>(ultima + 1, kMaxFilas));
+    }
+
+    Celda decodifico(pugi::xml_node c) const {
+        Celda out;
+        const std::string_view t = c.attribute("t").value();
+        pugi::xml_node v = hijo(c, "v");
+        const std::string valor = v.child_value();
+        if (t == "inlineStr") {
+            out.tipo = TipoCelda::texto;
+            out.texto = texto_de_cadena(hijo(c, "is"));
+        } else if (!v) {
+            // A formatted cell without a value.
+        } else if (t == "s") {
+            long long i = StrToIntDef(valor, -1);
+            out.tipo = TipoCelda::texto;
+            if (i >= 0 && i < static_cast<long long>(cadenas_.size()))
+                out.texto = cadenas_[static_cast<std::size_t>(i)];
+        } else if (t == "str") {
+            out.tipo = TipoCelda::texto;
+            out.texto = sin_escapes(valor);
+        } else if (t == "e") {
+            out.tipo = TipoCelda::error;
+            out.texto = valor;
+        } else if (t == "b") {
+            out.tipo = TipoCelda::numero;
+            out.numero = Trim(valor) == "1" ? 1 : 0;
+        } else if (t == "d") {
+            if (fecha_iso(valor, out.numero))
+                out.tipo = TipoCelda::fecha;
+            else {
+                out.tipo = TipoCelda::texto;
+                out.texto = valor;
+            }
+        } else if (!Trim(valor).empty()) {
+            bool ok = false;
+            double n = StrToFloatDef(valor, &ok);
+            if (ok) {
+                out.tipo = TipoCelda::numero;
+                out.numero = n;
+            } else {
+                out.tipo = TipoCelda::texto;
+                out.texto = valor;
+            }
+        }
+        return out;
+    }
+
+    // "2024-02-29", "2024-02-29T13:30:00" (fractions of a second ignored) as a serial.
+    static bool fecha_iso(const std::string& s, double& out) {
+        auto num = [&](std::size_t pos, std::size_t n, int& v) {
+            if (pos + n > s.size()) return false;
+            v = 0;
+            for (std::size_t i = pos; i < pos + n; ++i) {
+                if (s[i] < '0' || s[i] > '9') return false;
+                v = v * 10 + (s[i] - '0');
+            }
+            return true;
+        };
+        int y, m, d, hh = 0, nn = 0, ss = 0;
+        if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d) || !TryEncodeDate(y, m, d, out)) return false;
+        if (s.size() > 10 && s[10] == 'T' && num(11, 2, hh) && num(14, 2, nn)) num(17, 2, ss);
+        out += (hh * 3600 + nn * 60 + ss) / 86400.0;
+        return true;
+    }
+
+    std::vector<std::string> cadenas_;
+    std::string bytes_hoja_;
+    pugi::xml_document hoja_;
+    std::vector<FilaHoja> filas_hoja_;
+};
+
+} // namespace
+
+std::unique_ptr<Planilla> abro_xlsx(const std::string& ruta, const ArchivoZip& zip) {
+    return std::make_unique<PlanillaXlsx>(ruta, zip);
+}
+
+} // namespace rez

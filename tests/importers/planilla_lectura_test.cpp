@@ -1,0 +1,235 @@
+// The workbook reader over files from the writers the agencies use, over the ways writers
+// differ, over sheets that claim far more rows than they hold, and over files that are not
+// workbooks at all.
+#include "courier_db.h"
+#include "importers/planilla.h"
+#include "planilla_guias_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace rez {
+namespace {
+
+std::string fixture(const std::string& nombre) {
+    return test::source_path("tests/importers/fixtures/planillas/" + nombre);
+}
+
+// The message of the error that `f` raises, "" when it raises none.
+template <class F> std::string error_de(F f) {
+    try {
+        f();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// ------------------------------------------------------------------ one sheet, four writers
+
+class LecturaPorEscritor : public testing::TestWithParam<const char*> {};
+
+TEST_P(LecturaPorEscritor, TextsNumbersDatesAndEmptyCells) {
+    auto p = Planilla::abro(fixture(GetParam()));
+    EXPECT_EQ(p->filas(), 6); // the last row holds only a cell in column G
+
+    struct Texto {
+        int fila, columna;
+        const char* esperado;
+    };
+    for (const Texto& t : std::initializer_list<Texto>{
+             {1, 1, "Guia"},
+             {2, 1, "1234567890"}, // a number cell reads as its digits
+             {2, 2, "ana pérez"},
+             {2, 3, "31120"}, // a date reads as its serial
+             {2, 4, "4.567.890-1"},
+             {2, 5, "1250.5"},
+             {2, 6, ""},
+             {3, 1, "  UY123  "},
+             {3, 2, "ÑANDÚ ÁVILA"},
+             {3, 4, "45678901"},
+             {3, 5, "-0.25"},
+             {4, 1, ""},
+             {5, 1, "31120"},
+             {5, 3, "   "},
+             {6, 7, "fin"},
+             {7, 1, ""},  // below the used range
+             {2, 40, ""}, // right of it
+             {0, 1, ""},
+         })
+        EXPECT_EQ(p->texto(t.fila, t.columna), t.esperado) << "fila " << t.fila << ", columna " << t.columna;
+
+    struct Numero {
+        int fila, columna;
+        double esperado;
+    };
+    for (const Numero& n : std::initializer_list<Numero>{
+             {2, 1, 1234567890},
+             {2, 3, 31120},               // 1985-03-14
+             {3, 3, 45351 + 13.5 / 24.0}, // 2024-02-29 13:30
+             {2, 5, 1250.5},
+             {3, 5, -0.25},
+             {2, 6, 0},     // empty
+             {4, 2, 0},     // empty row
+             {5, 1, 31120}, // digits written as text
+             {5, 3, 0},     // blanks only
+         })
+        EXPECT_DOUBLE_EQ(p->numero(n.fila, n.columna), n.esperado)
+            << "fila " << n.fila << ", columna " << n.columna;
+
+    // Logical values read as 1 and 0; liborcus 0.17 does not import those of .ods files.
+    if (!std::string(GetParam()).ends_with(".ods")) {
+        EXPECT_EQ(p->texto(2, 7), "1");
+        EXPECT_EQ(p->numero(2, 7), 1);
+        EXPECT_EQ(p->texto(3, 7), "0");
+        EXPECT_EQ(p->numero(3, 7), 0);
+    }
+
+    EXPECT_EQ(p->celda(2, 5).tipo, TipoCelda::numero);
+    EXPECT_EQ(p->celda(2, 4).tipo, TipoCelda::texto);
+    EXPECT_EQ(p->celda(2, 6).tipo, TipoCelda::vacia);
+
+    const std::string mensaje = error_de([&] { p->numero(5, 2); });
+    EXPECT_NE(mensaje.find("B5"), std::string::npos) << mensaje;
+    EXPECT_NE(mensaje.find(GetParam()), std::string::npos) << mensaje;
+    EXPECT_NE(mensaje.find("'abc'"), std::string::npos) << mensaje;
+}
+
+TEST_P(LecturaPorEscritor, NumbersDoNotDependOnTheLocale) {
+    test::LocaleNumerico uruguay("es_UY.UTF-8");
+    ASSERT_TRUE(uruguay.ok()) << "es_UY.UTF-8 is not installed";
+    auto p = Planilla::abro(fixture(GetParam()));
+    EXPECT_EQ(p->numero(2, 5), 1250.5);
+    EXPECT_EQ(p->texto(2, 5), "1250.5");
+    EXPECT_EQ(p->numero(3, 5), -0.25);
+    EXPECT_DOUBLE_EQ(p->numero(3, 3), 45351 + 13.5 / 24.0);
+    EXPECT_EQ(p->numero(5, 1), 31120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escritores, LecturaPorEscritor,
+                         testing::Values("lectura.xls", "lectura_xlsxwriter.xlsx", "lectura_openpyxl.xlsx",
+                                         "lectura.ods"),
+                         [](const testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+// ------------------------------------------------------------------ what writers vary in
+
+TEST(LecturaDePlanillas, XlsxVariationsOfWriters) {
+    // Prefixed names, a chart sheet listed first, targets with "..", runs, phonetic readings,
+    // rows and cells without references, rows out of order, formula results, errors, ISO dates.
+    auto p = Planilla::abro(fixture("variantes_a_mano.xlsx"));
+    EXPECT_EQ(p->filas(), 5); // the cells reach further than the declared dimension
+    EXPECT_EQ(p->texto(1, 1), "Guia");
+    EXPECT_EQ(p->texto(1, 2), "Nombre");
+    EXPECT_EQ(p->texto(1, 3), "Nacimiento");
+    EXPECT_EQ(p->texto(2, 1), "1234567890");
+    EXPECT_EQ(p->texto(2, 2), "Hola\rMundo");
+    EXPECT_EQ(p->texto(2, 3), "#N/A");
+    EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::error);
+    EXPECT_NE(error_de([&] { p->numero(2, 3); }).find("C2"), std::string::npos);
+    EXPECT_DOUBLE_EQ(p->numero(2, 4), 45351 + 13.5 / 24.0);
+    EXPECT_EQ(p->celda(2, 4).tipo, TipoCelda::fecha);
+    EXPECT_EQ(p->numero(2, 5), 1);
+    EXPECT_EQ(p->celda(2, 6).tipo, TipoCelda::vacia);
+    EXPECT_EQ(p->numero(2, 7), 1500);
+    EXPECT_EQ(p->texto(4, 1), "cuatro");
+    EXPECT_EQ(p->texto(5, 1), " con blancos ");
+    EXPECT_EQ(p->texto(5, 2), "   ");
+    EXPECT_EQ(p->numero(5, 2), 0);
+}
+
+TEST(LecturaDePlanillas, XmlSpreadsheetNamedXls) {
+    for (const char* locale : {"C", "es_UY.UTF-8"}) {
+        test::LocaleNumerico numeros(locale);
+        ASSERT_TRUE(numeros.ok()) << locale << " is not installed";
+        auto p = Planilla::abro(fixture("xml_2003.xls"));
+        EXPECT_EQ(p->filas(), 4);
+        EXPECT_EQ(p->texto(1, 1), "Guia");
+        EXPECT_EQ(p->texto(2, 1), "1234567890") << locale;
+        EXPECT_EQ(p->texto(2, 2), "ana pérez");
+        EXPECT_DOUBLE_EQ(p->numero(2, 3), 31120);
+        EXPECT_EQ(p->texto(3, 1), "");
+        EXPECT_EQ(p->texto(4, 3), "fin");
+    }
+}
+
+TEST(LecturaDePlanillas, FormatToldByContentNotByName) {
+    const std::string dir = test::scratch_folder() + "/nombres_cambiados";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& [origen, destino] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"lectura.xls", "lectura.xlsx"},
+             {"lectura_openpyxl.xlsx", "lectura.xls"},
+             {"lectura.ods", "LECTURA.XLS"},
+             {"lectura_xlsxwriter.xlsx", "sin_extension"}}) {
+        fs::copy_file(fixture(origen), dir + "/" + destino);
+        auto p = Planilla::abro(dir + "/" + destino);
+        EXPECT_EQ(p->texto(2, 1), "1234567890") << origen << " as " << destino;
+        EXPECT_DOUBLE_EQ(p->numero(2, 3), 31120) << origen << " as " << destino;
+    }
+}
+
+// ------------------------------------------------------------------ bounds
+
+TEST(LecturaDePlanillas, SheetsThatClaimAMillionRows) {
+    // The declared dimension reaches the last row of the format; only three rows hold cells,
+    // and a row past the format's last one is not read.
+    auto xlsx = Planilla::abro(fixture("millon_de_filas.xlsx"));
+    EXPECT_EQ(xlsx->filas(), Planilla::kMaxFilas);
+    EXPECT_EQ(xlsx->numero(2, 1), 42);
+    EXPECT_EQ(xlsx->texto(500000, 1), "");
+    EXPECT_EQ(xlsx->texto(Planilla::kMaxFilas, 1), "ultima");
+    EXPECT_EQ(xlsx->texto(2000000, 1), "");
+
+    // An empty row repeated a million times before the last one.
+    auto ods = Planilla::abro(fixture("filas_repetidas.ods"));
+    EXPECT_EQ(ods->filas(), 1000003);
+    EXPECT_EQ(ods->numero(2, 1), 42);
+    EXPECT_EQ(ods->texto(500000, 1), "");
+    EXPECT_EQ(ods->texto(1000003, 1), "fin");
+}
+
+TEST(LecturaDePlanillas, RowsCountFromTheFirstEvenWhenItIsEmpty) {
+    // The used range is A2:A4; counting its rows alone would leave the last row unread.
+    auto p = Planilla::abro(fixture("primera_fila_vacia.xlsx"));
+    EXPECT_EQ(p->filas(), 4);
+    EXPECT_EQ(p->texto(1, 1), "");
+    EXPECT_EQ(p->texto(4, 1), "UY3");
+}
+
+// ------------------------------------------------------------------ not workbooks
+
+TEST(LecturaDePlanillas, FilesThatCannotBeReadNameTheFile) {
+    const std::string carpeta = test::scratch_folder();
+    struct Caso {
+        std::string ruta;
+        const char* motivo;
+    };
+    for (const Caso& c : std::initializer_list<Caso>{
+             {fixture("no_es_planilla.xls"), "no es un libro .xls, .xlsx ni .ods"},
+             {fixture("zip_sin_libro.xlsx"), "no es un libro .xls, .xlsx ni .ods"},
+             {fixture("xls_danado.xls"), "dañado"},
+             {fixture("xlsx_cortado.xlsx"), "dañado"},
+             // Not decompressed at all: the part declares more than the reader takes.
+             {fixture("parte_enorme.xlsx"),
+              "la parte 'xl/worksheets/sheet1.xml' es demasiado grande (más de 64 MB)"},
+             {fixture("no_existe.xls"), "no se pudo abrir el archivo"},
+             {carpeta, "no es un archivo"},
+         }) {
+        const std::string mensaje = error_de([&] { Planilla::abro(c.ruta); });
+        EXPECT_EQ(mensaje.rfind("No se pudo leer la planilla '" + c.ruta + "': ", 0), 0u) << mensaje;
+        EXPECT_NE(mensaje.find(c.motivo), std::string::npos) << mensaje;
+    }
+}
+
+} // namespace
+} // namespace rez
