@@ -8,7 +8,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql sqlite3
   libpugixml-dev libcurl4-openssl-dev libsimpleini-dev
   libfreexl-dev liborcus-dev libixion-dev libboost-dev libzip-dev
-  qt6-base-dev xvfb xauth
+  qt6-base-dev xvfb xauth xdotool imagemagick x11-utils
   googletest libgtest-dev libgmock-dev
   python3 python3-xlwt python3-openpyxl python3-xlsxwriter python3-odf
   clang libclang-rt-14-dev locales
