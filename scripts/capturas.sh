@@ -4,7 +4,7 @@
 #   scripts/capturas.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 out="$root/docs/capturas"
 mkdir -p "$out"
 
@@ -55,6 +55,6 @@ done
 if [ -n "$dialogo" ]; then
   sleep 0.5
   import -window "$dialogo" "$out/configuracion.png"
-  xdotool key --window "$dialogo" Escape
+  xdotool key --window "$dialogo" Escape 2>/dev/null || true
 fi
 echo "Capturas en $out"
