@@ -58,6 +58,22 @@ void conoc_base::inicializo() {
     pagoConfirmado = false;
 }
 
+bool conoc_base::cargo(int cod, bool para_mensaje) {
+    nueva_sentencia(cons);
+    cons.SQL().Add("select * from CONOCIMIENTOS");
+    cons.SQL().Add("where id=" + num(cod));
+    cons.Open();
+    if (cons.Eof()) return false;
+    leo_campos(cons);
+    if (para_mensaje) elimino_caracteres_xml();
+    partidas.cargo(id, cons);
+    mercaderias.cargo(id, cons);
+    pagos.cargo(id, cons);
+    Asoc.cargo(id, cons);
+    cargo_detalles_extra(cons);
+    return true;
+}
+
 int conoc_base::errores_conoc(bool envio) {
     errores.Clear();
     auto falla = [&](const char* texto, int severidad = 1) {

@@ -95,6 +95,8 @@ public:
 
     // Resets the guide for a new import; the fields the importers never fill are left alone.
     void inicializo();
+    // Loads guide `cod` and its detail lists; false (and nothing changed) when there is no such row.
+    bool cargo(int cod, bool para_mensaje);
     // Validates the guide; 0 without findings, else the lowest severity found.
     int errores_conoc(bool envio);
     void elimino_caracteres_xml();
@@ -130,6 +132,7 @@ protected:
     virtual std::string archivo_sentencia() const = 0;
     virtual void borro_detalles_extra(TImpQuery&) {}
     virtual void salvo_detalles_extra(TImpQuery&) {}
+    virtual void cargo_detalles_extra(TImpQuery&) {}
 
     // Reads the columns of the current row of a guide query into the fields.
     void leo_campos(const TImpQuery& q);

@@ -57,21 +57,9 @@ void conocimiento::salvo_detalles_extra(TImpQuery& q) {
     if (!vuces.empty()) vuces.salvo(id, q);
 }
 
-bool conocimiento::cargo(int cod, bool para_mensaje) {
-    nueva_sentencia(cons);
-    cons.SQL().Add("select * from CONOCIMIENTOS");
-    cons.SQL().Add("where id=" + num(cod));
-    cons.Open();
-    if (cons.Eof()) return false;
-    leo_campos(cons);
-    if (para_mensaje) elimino_caracteres_xml();
-    partidas.cargo(id, cons);
-    mercaderias.cargo(id, cons);
-    pagos.cargo(id, cons);
-    Asoc.cargo(id, cons);
-    imagenes.cargo(id, cons);
-    vuces.cargo(id, cons);
-    return true;
+void conocimiento::cargo_detalles_extra(TImpQuery& q) {
+    imagenes.cargo(id, q);
+    vuces.cargo(id, q);
 }
 
 int conocimiento::doy_id_conoc(int idmanif, const std::string& nro, int tipo) {

@@ -20,7 +20,6 @@ public:
 
     void inicializo() { conoc_base::inicializo(); }
     int salvo();
-    bool cargo(int cod, bool para_mensaje);
     // Guide `nro` among the guides of manifests of direction `tipo` (and manifest `idmanif`
     // when it is not 0).
     int doy_id_conoc(int idmanif, const std::string& nro, int tipo);
@@ -39,6 +38,7 @@ protected:
     std::string archivo_sentencia() const override { return "conoc.txt"; }
     void borro_detalles_extra(TImpQuery& q) override;
     void salvo_detalles_extra(TImpQuery& q) override;
+    void cargo_detalles_extra(TImpQuery& q) override;
 
 private:
     TImpQuery cons1;

@@ -15,21 +15,6 @@ int conocImport::reservo_id(TImpQuery& q) {
     return static_cast<int>(q.ProximoCodigo("CONOCIMIENTOS", 0, "id"));
 }
 
-bool conocImport::cargo(int cod, bool para_mensaje) {
-    nueva_sentencia(cons);
-    cons.SQL().Add("select * from CONOCIMIENTOS");
-    cons.SQL().Add("where id=" + num(cod));
-    cons.Open();
-    if (cons.Eof()) return false;
-    leo_campos(cons);
-    if (para_mensaje) elimino_caracteres_xml();
-    partidas.cargo(id, cons);
-    mercaderias.cargo(id, cons);
-    pagos.cargo(id, cons);
-    Asoc.cargo(id, cons);
-    return true;
-}
-
 int conocImport::nuevo_numero() {
     nueva_sentencia(cons);
     cons.SQL().Add("select max(id) as num from CONOCIMIENTOS");

@@ -13,8 +13,6 @@ public:
     // Writes the guide row and its detail rows: 2 when written, 3 when the row's update failed
     // (nothing of the guide is then written).
     int salvo();
-    // Loads guide `cod` and its detail lists; false when there is no such row.
-    bool cargo(int cod, bool para_mensaje);
     int nuevo_numero();
     int doy_id_conoc(int idmanif, const std::string& nro);
     void baja(int cod);

@@ -63,9 +63,7 @@ protected:
     void SetUp() override {
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
-        const TDBParameters p = parameters_for(engine());
-        set_ini("", "BASE", "USER", p.Username);
-        set_ini("", "BASE", "PASS", p.Password);
+        escribo_login(engine());
         entrada = scratch_folder() + "/c_entrada";
         temporal = scratch_folder() + "/c_temp";
         fs::remove_all(entrada);

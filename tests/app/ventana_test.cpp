@@ -32,7 +32,8 @@ QApplication& aplicacion_qt() {
     static char nombre[] = "test_app";
     static char* argv[] = {nombre, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    // One application object per process, whichever window test comes first.
+    static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
     return *app;
 }
 
@@ -63,9 +64,7 @@ protected:
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
         aplicacion_qt();
-        const TDBParameters p = parameters_for(engine());
-        set_ini("", "BASE", "USER", p.Username);
-        set_ini("", "BASE", "PASS", p.Password);
+        escribo_login(engine());
         entrada = scratch_folder() + "/v_entrada";
         temporal = scratch_folder() + "/v_temp";
         fs::remove_all(entrada);

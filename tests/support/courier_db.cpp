@@ -2,6 +2,7 @@
 
 #include "db/ImpQuery.h"
 #include "db/sql_script.h"
+#include "util/InifilesX.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,12 @@ std::string alias_for(Engine e) {
 
 TDBParameters parameters_for(Engine e) {
     return login(alias_for(e), e);
+}
+
+void escribo_login(Engine e) {
+    const TDBParameters p = parameters_for(e);
+    set_ini("", "BASE", "USER", p.Username);
+    set_ini("", "BASE", "PASS", p.Password);
 }
 
 void reset_database(Engine e) {

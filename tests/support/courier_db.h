@@ -26,6 +26,10 @@ std::string source_path(const std::string& relative);
 std::string alias_for(Engine e);
 TDBParameters parameters_for(Engine e);
 
+// Writes the engine's login into the program's own settings file, for runs that connect
+// through the start-up (the window, the headless program).
+void escribo_login(Engine e);
+
 // Replaces the engine's test database with a fresh copy of the courier schema and reference
 // data. No connection to it may be open.
 void reset_database(Engine e);
