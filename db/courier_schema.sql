@@ -57,7 +57,9 @@ create table CONOCIMIENTOS (
   constraint CK_CONOCIMIENTOS_NUMERO check (length(numero) <= 40),
   constraint CK_CONOCIMIENTOS_DIRECCION check (length(DireccionConsig) <= 250)
 );
-create index IX_CONOCIMIENTOS_NUMERO on CONOCIMIENTOS (numero);
+-- Guides are looked up by number, alone or under one manifest: with the manifest in the same
+-- index no engine walks every guide of a placeholder manifest to find one number.
+create index IX_CONOCIMIENTOS_NUMERO_MANIF on CONOCIMIENTOS (numero, manifiesto);
 create index IX_CONOCIMIENTOS_MANIFIESTO on CONOCIMIENTOS (manifiesto);
 create index IX_CONOCIMIENTOS_PADRE on CONOCIMIENTOS (padre);
 

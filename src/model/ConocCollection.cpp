@@ -86,25 +86,67 @@ ItemConoc& Conocs::add() {
     return *item;
 }
 
+void Conocs::olvido_indice() {
+    vistas_ = 0;
+    numero_visto_.clear();
+    por_numero_.clear();
+}
+
 bool Conocs::existe(const std::string& nro) {
-    for (auto& item : items_) {
-        if (!item) continue;
+    // Walked entries are already trimmed and no walked entry before the first indexed match
+    // bears `nro`, so that match is where the walk would stop.
+    if (auto it = por_numero_.find(nro); it != por_numero_.end()) {
+        for (std::size_t pos : it->second) {
+            const ItemConoc* item = items_[pos].get();
+            if (item->conoc->numero != numero_visto_[pos]) {
+                // A number changed behind the index: walk everything again.
+                olvido_indice();
+                return existe(nro);
+            }
+            if (item->conoc->numero == nro) return true;
+        }
+    }
+    for (; vistas_ < items_.size(); ++vistas_) {
+        ItemConoc* item = items_[vistas_].get();
+        if (!item) {
+            numero_visto_.emplace_back();
+            continue;
+        }
         std::string& numero = item->conoc->numero;
-        // Trimming writes back only when there is something to trim: this walk runs per guide read.
+        // Trimming writes back only when there is something to trim.
         if (!numero.empty() && (static_cast<unsigned char>(numero.front()) <= 32 ||
                                 static_cast<unsigned char>(numero.back()) <= 32))
             numero = Trim(numero);
-        if (numero == nro) return true;
+        numero_visto_.push_back(numero);
+        por_numero_[numero].push_back(vistas_);
+        if (numero == nro) {
+            ++vistas_;
+            return true;
+        }
     }
     return false;
 }
 
 ItemConoc* Conocs::doy_item(const std::string& numero_conoc, int idManif) const {
-    for (const auto& item : items_) {
-        if (!item) continue;
-        if (item->conoc->numero == numero_conoc && (idManif == 0 || item->conoc->manifiesto == idManif))
-            return item.get();
+    auto coincide = [&](const ItemConoc* item) {
+        return item && item->conoc->numero == numero_conoc &&
+               (idManif == 0 || item->conoc->manifiesto == idManif);
+    };
+    // Among the walked entries only those indexed under this number can bear it, unless a
+    // number changed behind the index: then every entry is walked, as without an index.
+    bool al_dia = true;
+    if (auto it = por_numero_.find(numero_conoc); it != por_numero_.end()) {
+        for (std::size_t pos : it->second) {
+            const ItemConoc* item = items_[pos].get();
+            if (item->conoc->numero != numero_visto_[pos]) {
+                al_dia = false;
+                break;
+            }
+            if (coincide(item)) return items_[pos].get();
+        }
     }
+    for (std::size_t i = al_dia ? vistas_ : 0; i < items_.size(); ++i)
+        if (coincide(items_[i].get())) return items_[i].get();
     return nullptr;
 }
 
@@ -118,7 +160,9 @@ ItemConoc& Conocs::agrego(const std::string& nro_bl) {
 }
 
 void Conocs::quito(int i) {
-    if (i >= 0 && i < Count()) items_.erase(items_.begin() + i);
+    if (i < 0 || i >= Count()) return;
+    items_.erase(items_.begin() + i);
+    olvido_indice();
 }
 
 std::vector<std::string> Conocs::paso_xml() const {

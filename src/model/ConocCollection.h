@@ -5,13 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace rez {
 
 class ItemConoc {
 public:
-    ItemConoc(DBConn& db, const entorno_guia& entorno) : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
+    ItemConoc(DBConn& db, const entorno_guia& entorno)
+        : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
     std::string archivo; // source file the guide was first read from
     bool esta_ok = true;
     std::unique_ptr<conocImport> conoc;
@@ -42,13 +44,28 @@ public:
     ItemConoc& agrego(const std::string& nro_bl);
     // Takes entry `i` out of the collection, releasing its guide.
     void quito(int i);
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        olvido_indice();
+    }
+    // To be called when the numbers of entries already looked up may have changed (a save run
+    // removes blanks): the look-ups then walk them again.
+    void reviso_numeros() { olvido_indice(); }
     // A text dump for diagnosis.
     std::vector<std::string> paso_xml() const;
 
 private:
+    void olvido_indice();
+
     const entorno_guia* entorno_;
     std::vector<std::unique_ptr<ItemConoc>> items_;
+    // The look-ups of a batch run once per guide read: instead of walking every entry each time,
+    // the entries that `existe` has walked once (and trimmed) are indexed by number, in order.
+    // Entries added since are walked, trimmed and indexed by the next `existe`, exactly as the
+    // plain walk would reach them.
+    std::size_t vistas_ = 0;
+    std::vector<std::string> numero_visto_; // each walked entry's number when it was indexed
+    std::unordered_map<std::string, std::vector<std::size_t>> por_numero_;
 };
 
 } // namespace rez

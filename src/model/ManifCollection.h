@@ -56,6 +56,11 @@ public:
     // new entry with the carrier, the stored id and the pre-declared route filled in.
     ItemManif& doy_item(const std::string& numero, TDateTime f, int tipo_manif);
     void Clear() { items_.clear(); }
+    // Every guide collection looks its entries' numbers over again (see Conocs::reviso_numeros).
+    void reviso_numeros() {
+        for (const auto& item : items_)
+            item->conocs->reviso_numeros();
+    }
 
     std::vector<fila_importacion> cargo_lista_importacion(conocimiento& conoc);
     std::vector<fila_manifiesto> cargo_lista() const;

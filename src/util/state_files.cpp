@@ -68,14 +68,14 @@ bool write_state_file(const std::string& name, const std::string& content) {
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
         std::string folder = state_folder();
         std::string destino = folder + "/" + name;
-        // Written aside and renamed over the old file, so the old file's mode never carries over.
-        std::string temporal = folder + "/." + name + ".XXXXXX";
-        int fd = mkstemp(temporal.data());
+        // Rewritten in place (a save writes it for every guide, and replacing the file costs a
+        // device wait on some disks); never through a link, and owner-only whatever it was.
+        int fd = open(destino.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) return false;
-        bool ok = fchmod(fd, 0600) == 0 && escribo_todo(fd, content);
+        struct stat st {};
+        bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fchmod(fd, 0600) == 0 &&
+                  ftruncate(fd, 0) == 0 && escribo_todo(fd, content);
         ok = (close(fd) == 0) && ok;
-        if (ok) ok = rename(temporal.c_str(), destino.c_str()) == 0;
-        if (!ok) unlink(temporal.c_str());
         return ok;
     } catch (...) {
         return false;

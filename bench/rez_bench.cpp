@@ -1,0 +1,568 @@
+// rez_bench: what a source batch and a save run cost, against the floor that the database
+// engine itself sets (the same statements replayed through the same data source), how that
+// grows with the file and with the database, and the window against the headless run.
+// Run it with bash bench/correr.sh; docs/benchmark.md explains the figures.
+#include "app/core/aplicacion.h"
+#include "app/importadores.h"
+#include "base_bench.h"
+#include "generador.h"
+#include "util/dialogs.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifdef REZ_BENCH_VENTANA
+#include "app/gui/formPrincipal.h"
+#include <QApplication>
+#endif
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::bench;
+
+namespace {
+
+std::string g_carpeta; // everything the benchmark writes
+
+double ahora() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Peak resident memory since the last reset, in kB.
+// CPU seconds (user and system) of this process so far.
+double cpu() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long pico_kb() {
+    std::ifstream f("/proc/self/status");
+    std::string l;
+    while (std::getline(f, l))
+        if (l.rfind("VmHWM:", 0) == 0) return std::atol(l.c_str() + 6);
+    return -1;
+}
+void reinicio_pico() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+// The exchange-rate service on the loopback: every currency is worth the same few dollars.
+class ServicioCambio {
+public:
+    ServicioCambio() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("no se puede escuchar en 127.0.0.1");
+        puerto_ = ntohs(a.sin_port);
+        hilo_ = std::thread([this] { sirvo(); });
+    }
+    ~ServicioCambio() {
+        fin_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        hilo_.join();
+        close(fd_);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(puerto_); }
+
+private:
+    void sirvo() {
+        while (!fin_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) continue;
+            const int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            std::string pedido;
+            char trozo[2048];
+            while (pedido.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = recv(c, trozo, sizeof trozo, 0);
+                if (n <= 0) break;
+                pedido.append(trozo, static_cast<std::size_t>(n));
+            }
+            const std::string cuerpo =
+                std::string("<?xml version=\"1.0\"?><double>") +
+                (pedido.find("moneda=EUR") != std::string::npos ? "1.0853" : "0.2011") + "</double>";
+            const std::string r = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                  std::to_string(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo;
+            if (send(c, r.data(), r.size(), MSG_NOSIGNAL) < 0) {
+            }
+            close(c);
+        }
+    }
+    int fd_ = -1;
+    int puerto_ = 0;
+    std::atomic<bool> fin_{false};
+    std::thread hilo_;
+};
+
+// The headless screen: every line goes out as the console writes it, to nowhere.
+class PantallaMuda : public Pantalla {
+public:
+    PantallaMuda() : salida_("/dev/null") {}
+    void muestroDato(const std::string& texto) override {
+        salida_ << texto << std::endl;
+        ++lineas;
+    }
+    void limpio_log() override {}
+    void limpio_lista() override {}
+    void agrego_fila(const std::string&, const std::string&) override {}
+    long lineas = 0;
+
+private:
+    std::ofstream salida_;
+};
+
+class DialogosContados : public Dialogos {
+public:
+    void error(const std::string& s) override {
+        if (errores++ < 3) std::cerr << "  error mostrado: " << s << std::endl;
+    }
+    bool confirmacion(const std::string&) override { return true; }
+    int errores = 0;
+};
+
+void escribo_archivo(const std::string& ruta, const std::string& texto) {
+    std::ofstream(ruta) << texto;
+}
+
+struct Clase {
+    ClaseArchivo clase;
+    const char* nombre;
+    const char* seccion;
+    const char* ext;
+};
+const Clase kClases[] = {{ClaseArchivo::YUMO, "yumo", "YUMO", "XML"},
+                         {ClaseArchivo::PREALERTA, "prealerta", "PREALERTA", "XLSX"},
+                         {ClaseArchivo::JRX, "jrx", "JRX", "XML"}};
+
+std::string entrada(const char* clase) {
+    return g_carpeta + "/trabajo/" + clase + "/entrada";
+}
+
+// Settings files, folders and source files of one run: `n` guides per source over a database
+// of `m` recorded guides. Returns the rate service's base address to write into the settings.
+void preparo_trabajo(const Motor& motor, int n, long long m, const std::string& url_cambio) {
+    const std::string trabajo = g_carpeta + "/trabajo";
+    fs::remove_all(trabajo);
+    std::string importacion = "[GENERAL]\nREF_DOC=" + trabajo + "\n\n";
+    for (const Clase& c : kClases) {
+        fs::create_directories(entrada(c.nombre));
+        fs::create_directories(trabajo + "/" + c.nombre + "/temp");
+        importacion += std::string("[") + c.seccion + "]\nIN=" + entrada(c.nombre) + "\nTEMP=" + trabajo +
+                       "/" + c.nombre + "/temp\nEXT=" + c.ext + "\n\n";
+    }
+    fs::copy_file(std::string(REZ_SOURCE_DIR) + "/samples/ref_documentos.txt",
+                  trabajo + "/ref_documentos.txt");
+    const std::string windir = g_carpeta + "/windows";
+    fs::create_directories(windir);
+    escribo_archivo(windir + "/IMPORTACION.INI", importacion);
+    escribo_archivo(windir + "/rezadavede.ini", "[BASE]\nUSER=" + login(motor, "").Username +
+                                                    "\nPASS=" + login(motor, "").Password +
+                                                    "\n\n[CAMBIO]\nURL=" + url_cambio + "\n");
+    escribo_yumo(entrada("yumo") + "/yumo_bench.xml", n, m);
+    escribo_prealerta(entrada("prealerta") + "/prealerta_bench.xlsx", n, m);
+    escribo_jrx(entrada("jrx") + "/movimiento_bench.xml", n, m);
+}
+
+// One line of results: scenario, phase and its figures, for the parent to tabulate.
+void anoto(const std::string& linea) {
+    std::ofstream(g_carpeta + "/resultados.tsv", std::ios::app) << linea << "\n";
+}
+
+struct Fase {
+    std::string nombre;
+    double segundos = 0;
+    double cpu = 0;
+    long pico = 0;
+    std::size_t desde = 0, hasta = 0;
+    int guias = 0;
+    bool bien = true;
+};
+
+// The phases of one scenario: each source's batch and then its save run, in-process; then the
+// same statements replayed on a fresh copy of the database.
+int escenario(const Motor& motor, int n, long long m, bool con_planes) {
+    ServicioCambio cambio;
+    copio_plantilla(motor, g_carpeta, m);
+    preparo_trabajo(motor, n, m, cambio.base());
+    if (chdir((g_carpeta + "/windows").c_str()) != 0) return 1;
+    DialogosContados dialogos;
+    set_dialogos(&dialogos);
+
+    // The run's statements go to a file as they are sent, so that keeping them weighs nothing on
+    // the memory measured; the replay reads them back.
+    std::FILE* registro = std::fopen((g_carpeta + "/sentencias.bin").c_str(), "w+b");
+    if (!registro) return 1;
+    std::setvbuf(registro, nullptr, _IOFBF, 1 << 20);
+    std::size_t enviados = 0;
+    std::vector<Fase> fases;
+    std::size_t inicio_fin = 0;
+    long lineas = 0;
+    {
+        PantallaMuda pantalla;
+        Aplicacion app(pantalla, importadores_del_sistema());
+        app.dbCourier().observer = [&](const StatementEvent& e) {
+            const unsigned char tipo = static_cast<unsigned char>(e.kind);
+            const std::uint32_t largo = static_cast<std::uint32_t>(e.text.size());
+            std::fwrite(&tipo, 1, 1, registro);
+            std::fwrite(&largo, sizeof largo, 1, registro);
+            std::fwrite(e.text.data(), 1, largo, registro);
+            ++enviados;
+        };
+        if (!app.inicio({"/ALIAS=" + alias_trabajo(motor)})) {
+            std::cerr << "no conecta" << std::endl;
+            return 1;
+        }
+        inicio_fin = enviados;
+        for (const Clase& c : kClases) {
+            for (int paso = 0; paso < 2; ++paso) {
+                Fase f;
+                f.nombre = std::string(paso == 0 ? "lote " : "grabacion ") + c.nombre;
+                reinicio_pico();
+                f.desde = enviados;
+                const double t0 = ahora(), c0 = cpu();
+                f.bien = paso == 0 ? app.principal().lote(c.clase) : app.principal().importar_guias();
+                f.segundos = ahora() - t0;
+                f.cpu = cpu() - c0;
+                f.hasta = enviados;
+                f.pico = pico_kb();
+                if (paso == 0) {
+                    f.guias = 0;
+                    for (int i = 0; i < app.objetos().ManifImp->Count(); ++i)
+                        f.guias += app.objetos().ManifImp->getitem(i)->conocs->Count();
+                } else {
+                    const ResumenGrabacion& r = app.principal().ultimo_resumen();
+                    f.guias = r.grabadas + r.no_grabadas;
+                }
+                fases.push_back(f);
+            }
+        }
+        lineas = pantalla.lineas;
+    }
+    set_dialogos(nullptr);
+    std::vector<Evento> eventos;
+    eventos.reserve(enviados);
+    std::rewind(registro);
+    for (std::size_t i = 0; i < enviados; ++i) {
+        unsigned char tipo = 0;
+        std::uint32_t largo = 0;
+        if (std::fread(&tipo, 1, 1, registro) != 1 || std::fread(&largo, sizeof largo, 1, registro) != 1)
+            return 1;
+        std::string texto(largo, '\0');
+        if (largo > 0 && std::fread(texto.data(), 1, largo, registro) != largo) return 1;
+        eventos.push_back({static_cast<StatementEvent::Kind>(tipo), std::move(texto)});
+    }
+    std::fclose(registro);
+
+    // The floor: the same statements, the same boundaries, on a fresh copy of the same database.
+    copio_plantilla(motor, g_carpeta, m);
+    DBConn db;
+    if (!db.Connect(login(motor, alias_trabajo(motor)), "")) return 1;
+    int errores_inicio = 0;
+    repito(db, eventos, 0, inicio_fin, errores_inicio);
+    for (Fase& f : fases) {
+        int errores = 0;
+        std::map<std::string, double> por_forma;
+        const bool detalle = std::getenv("REZ_BENCH_DETALLE") != nullptr;
+        const double piso = repito(db, eventos, f.desde, f.hasta, errores, detalle ? &por_forma : nullptr);
+        if (detalle) {
+            // The statement shapes that take most of the floor.
+            std::vector<std::pair<double, std::string>> orden;
+            for (const auto& [texto, s] : por_forma)
+                orden.push_back({s, texto});
+            std::sort(orden.rbegin(), orden.rend());
+            for (std::size_t i = 0; i < orden.size() && i < 4; ++i)
+                std::printf("    %s %.3f s: %s\n", f.nombre.c_str(), orden[i].first, orden[i].second.c_str());
+        }
+        long sentencias = 0;
+        for (std::size_t i = f.desde; i < f.hasta; ++i)
+            if (eventos[i].tipo == StatementEvent::Query || eventos[i].tipo == StatementEvent::Exec)
+                ++sentencias;
+        std::ostringstream l;
+        l << "fase\t" << motor.nombre() << "\t" << n << "\t" << m << "\t" << f.nombre << "\t" << f.guias
+          << "\t" << f.segundos << "\t" << piso << "\t" << sentencias << "\t" << f.pico << "\t"
+          << (f.bien ? "ok" : "ERROR") << "\t" << errores;
+        anoto(l.str());
+        std::printf("  %-10s N=%-6d M=%-7lld %-20s %6d guias %8.3f s  piso %8.3f s  x%.2f  %5.1f sent/guia  "
+                    "%6.1f MB  cpu %.3f s%s\n",
+                    motor.nombre().c_str(), n, m, f.nombre.c_str(), f.guias, f.segundos, piso,
+                    piso > 0 ? f.segundos / piso : 0, f.guias ? double(sentencias) / f.guias : 0,
+                    f.pico / 1024.0, f.cpu, f.bien ? "" : "  (ERROR)");
+        std::fflush(stdout);
+    }
+    anoto("errores\t" + motor.nombre() + "\t" + std::to_string(n) + "\t" + std::to_string(m) + "\t" +
+          std::to_string(dialogos.errores) + "\t" + std::to_string(lineas));
+    if (con_planes) {
+        int recorridos = 0;
+        for (const Plan& p : planes(db, motor, eventos, inicio_fin)) {
+            if (!p.recorre) continue;
+            ++recorridos;
+            std::printf("  RECORRE UNA TABLA (%s):\n    %s\n    %s\n", motor.nombre().c_str(),
+                        p.sentencia.c_str(), p.plan.c_str());
+        }
+        anoto("planes\t" + motor.nombre() + "\t" + std::to_string(recorridos));
+        std::printf("  %s: %d sentencias de consulta a tablas grandes recorren la tabla entera\n",
+                    motor.nombre().c_str(), recorridos);
+    }
+    return 0;
+}
+
+#ifdef REZ_BENCH_VENTANA
+// The JRX batch in the window (offscreen) against the same batch headless, alternated.
+int ventana(int n, long long m, int argc, char** argv) {
+    Motor motor;
+    ServicioCambio cambio;
+    copio_plantilla(motor, g_carpeta, m);
+    preparo_trabajo(motor, n, m, cambio.base());
+    const std::string fuente = g_carpeta + "/movimiento_ventana.xml";
+    fs::copy_file(entrada("jrx") + "/movimiento_bench.xml", fuente, fs::copy_options::overwrite_existing);
+    if (chdir((g_carpeta + "/windows").c_str()) != 0) return 1;
+    QApplication qapp(argc, argv);
+    DialogosContados dialogos;
+    const std::vector<std::string> argumentos{"/ALIAS=" + alias_trabajo(motor)};
+    auto repongo = [&] {
+        fs::remove_all(g_carpeta + "/trabajo/jrx/temp");
+        fs::create_directories(g_carpeta + "/trabajo/jrx/temp");
+        fs::remove_all(entrada("jrx"));
+        fs::create_directories(entrada("jrx"));
+        fs::copy_file(fuente, entrada("jrx") + "/movimiento_bench.xml");
+    };
+    double sin_ventana = 1e9, con_ventana = 1e9;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        repongo();
+        {
+            PantallaMuda pantalla;
+            Aplicacion app(pantalla, importadores_del_sistema());
+            set_dialogos(&dialogos);
+            app.inicio(argumentos);
+            const double t0 = ahora();
+            app.principal().lote(ClaseArchivo::JRX);
+            sin_ventana = std::min(sin_ventana, ahora() - t0);
+        }
+        repongo();
+        {
+            TfrmPrincipal frm(argumentos, importadores_del_sistema());
+            set_dialogos(&dialogos);
+            frm.show();
+            QCoreApplication::processEvents();
+            const double t0 = ahora();
+            frm.lote(ClaseArchivo::JRX);
+            con_ventana = std::min(con_ventana, ahora() - t0);
+        }
+        set_dialogos(nullptr);
+    }
+    std::printf(
+        "  ventana: lote JRX de %d guias: sin ventana %.3f s, con ventana %.3f s, x%.2f (errores %d)\n", n,
+        sin_ventana, con_ventana, con_ventana / sin_ventana, dialogos.errores);
+    anoto("ventana\t" + std::to_string(n) + "\t" + std::to_string(sin_ventana) + "\t" +
+          std::to_string(con_ventana) + "\t" + std::to_string(dialogos.errores));
+    return 0;
+}
+#endif
+
+// Runs `f` in a child process, so that each measurement starts from a clean heap.
+template <class F> bool en_hijo(F f) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int r = 1;
+        try {
+            r = f();
+        } catch (const std::exception& e) {
+            std::cerr << "rez_bench: " << e.what() << std::endl;
+        }
+        std::fflush(stdout);
+        _exit(r);
+    }
+    int estado = 0;
+    return pid > 0 && waitpid(pid, &estado, 0) == pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+std::vector<long long> lista(const std::string& s) {
+    std::vector<long long> out;
+    std::stringstream in(s);
+    std::string x;
+    while (std::getline(in, x, ','))
+        if (!x.empty()) out.push_back(std::atoll(x.c_str()));
+    return out;
+}
+
+struct Fila {
+    std::string motor, fase;
+    long long n = 0, m = 0;
+    int guias = 0;
+    double seg = 0, piso = 0, pico = 0;
+    long sentencias = 0;
+    std::string estado;
+};
+
+double por_guia(const Fila& f) {
+    return f.guias ? f.seg / f.guias * 1000 : 0;
+}
+
+// The table of every phase and the ratios the targets name, in Markdown.
+std::string informe(long long n1, long long n2, long long m1, long long m2) {
+    std::vector<Fila> filas;
+    std::vector<std::string> extras;
+    std::ifstream in(g_carpeta + "/resultados.tsv");
+    std::string l;
+    while (std::getline(in, l)) {
+        std::vector<std::string> c;
+        std::stringstream s(l);
+        std::string x;
+        while (std::getline(s, x, '\t'))
+            c.push_back(x);
+        if (c[0] == "fase" && c.size() >= 12) {
+            Fila f;
+            f.motor = c[1];
+            f.n = std::atoll(c[2].c_str());
+            f.m = std::atoll(c[3].c_str());
+            f.fase = c[4];
+            f.guias = std::atoi(c[5].c_str());
+            f.seg = std::atof(c[6].c_str());
+            f.piso = std::atof(c[7].c_str());
+            f.sentencias = std::atol(c[8].c_str());
+            f.pico = std::atof(c[9].c_str()) / 1024.0;
+            f.estado = c[10];
+            filas.push_back(f);
+        } else {
+            extras.push_back(l);
+        }
+    }
+    std::ostringstream o;
+    char b[512];
+    o << "| motor | N | M | fase | guías | tiempo (s) | ms/guía | sentencias/guía | piso (s) | tiempo/piso | "
+         "pico "
+         "(MB) |\n|---|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Fila& f : filas) {
+        std::snprintf(b, sizeof b,
+                      "| %s | %lld | %lld | %s%s | %d | %.3f | %.3f | %.1f | %.3f | %.2f | %.1f |\n",
+                      f.motor.c_str(), f.n, f.m, f.fase.c_str(), f.estado == "ok" ? "" : " (ERROR)", f.guias,
+                      f.seg, por_guia(f), f.guias ? double(f.sentencias) / f.guias : 0.0, f.piso,
+                      f.piso > 0 ? f.seg / f.piso : 0.0, f.pico);
+        o << b;
+    }
+    auto busco = [&](const std::string& motor, long long n, long long m,
+                     const std::string& fase) -> const Fila* {
+        for (const Fila& f : filas)
+            if (f.motor == motor && f.n == n && f.m == m && f.fase == fase) return &f;
+        return nullptr;
+    };
+    o << "\n| motor | fase | tiempo/piso (N=" << n1 << ", M=" << m1 << ") | ms/guía N=" << n2 << " ÷ N=" << n1
+      << " | ms/guía M=" << m2 << " ÷ M=" << m1 << " |\n|---|---|---:|---:|---:|\n";
+    for (const Fila& f : filas) {
+        if (f.n != n1 || f.m != m1) continue;
+        const Fila* grande = busco(f.motor, n2, m1, f.fase);
+        const Fila* llena = busco(f.motor, n1, m2, f.fase);
+        std::snprintf(b, sizeof b, "| %s | %s | %.2f | %s | %s |\n", f.motor.c_str(), f.fase.c_str(),
+                      f.piso > 0 ? f.seg / f.piso : 0.0,
+                      grande ? std::to_string(por_guia(*grande) / por_guia(f)).substr(0, 4).c_str() : "-",
+                      llena ? std::to_string(por_guia(*llena) / por_guia(f)).substr(0, 4).c_str() : "-");
+        o << b;
+    }
+    o << "\n";
+    for (const std::string& e : extras)
+        o << "    " << e << "\n";
+    return o.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string motores = hay_postgres() ? "sqlite,postgresql" : "sqlite";
+    std::string ns = "1000,10000", ms = "10000,500000", salida;
+    int n_ventana = 10000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto valor = [&](const char* clave) {
+            const std::string k = std::string(clave) + "=";
+            return a.rfind(k, 0) == 0 ? a.substr(k.size()) : std::string();
+        };
+        if (!valor("--motores").empty())
+            motores = valor("--motores");
+        else if (!valor("--n").empty())
+            ns = valor("--n");
+        else if (!valor("--m").empty())
+            ms = valor("--m");
+        else if (!valor("--ventana").empty())
+            n_ventana = std::atoi(valor("--ventana").c_str());
+        else if (!valor("--salida").empty())
+            salida = valor("--salida");
+        else {
+            std::cerr << "uso: rez_bench [--motores=sqlite,postgresql] [--n=1000,10000] [--m=10000,500000] "
+                         "[--ventana=10000|0] [--salida=ARCHIVO.md]\n";
+            return 2;
+        }
+    }
+    const std::vector<long long> n = lista(ns), m = lista(ms);
+    if (n.size() != 2 || m.size() != 2) {
+        std::cerr << "--n y --m llevan dos valores cada uno\n";
+        return 2;
+    }
+    std::string base = (fs::temp_directory_path() / "rezbench-XXXXXX").string();
+    if (!mkdtemp(base.data())) return 1;
+    g_carpeta = base;
+    escribo_odbcini(g_carpeta);
+    setenv("ODBCINI", (g_carpeta + "/odbc.ini").c_str(), 1);
+    setenv("WINDIR", (g_carpeta + "/windows").c_str(), 1);
+    setenv("XDG_STATE_HOME", (g_carpeta + "/estado").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_carpeta + "/config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    bool todo_bien = true;
+    for (const std::string& nombre : {std::string("sqlite"), std::string("postgresql")}) {
+        if (motores.find(nombre) == std::string::npos) continue;
+        Motor motor;
+        motor.pg = nombre == "postgresql";
+        if (motor.pg && !hay_postgres()) continue;
+        for (long long registradas : m) {
+            std::printf("%s: base con %lld guías registradas...\n", nombre.c_str(), registradas);
+            todo_bien &= en_hijo([&] {
+                creo_plantilla(motor, g_carpeta, registradas);
+                return 0;
+            });
+        }
+        todo_bien &= en_hijo([&] { return escenario(motor, int(n[0]), m[0], false); });
+        todo_bien &= en_hijo([&] { return escenario(motor, int(n[1]), m[0], false); });
+        todo_bien &= en_hijo([&] { return escenario(motor, int(n[0]), m[1], true); });
+#ifdef REZ_BENCH_VENTANA
+        if (!motor.pg && n_ventana > 0)
+            todo_bien &= en_hijo([&] { return ventana(n_ventana, m[0], argc, argv); });
+#endif
+        en_hijo([&] {
+            borro_plantillas(motor, g_carpeta, m);
+            return 0;
+        });
+    }
+    const std::string tabla = informe(n[0], n[1], m[0], m[1]);
+    std::cout << "\n" << tabla;
+    if (!salida.empty()) std::ofstream(salida) << tabla;
+    if (std::getenv("REZ_BENCH_CONSERVAR") == nullptr) fs::remove_all(g_carpeta);
+    return todo_bien ? 0 : 1;
+}
