@@ -25,6 +25,14 @@ public:
     virtual void agrego_fila(const std::string& guia, const std::string& destino) = 0;
     // How far a batch (files) or the save run (guides) has come; screens may show it.
     virtual void progreso(int /*hecho*/, int /*total*/) {}
+    // Whether the screen shows each guide's validation state; the checks cost a look-up per
+    // guide, so screens without a list skip them.
+    virtual bool muestra_estado() const { return false; }
+    // The state of the rows of guide `guia` once its file is read: `estado` as the guide's
+    // validation gives it (0 no finding, 1 errors, 2 warnings only), the findings' texts, and
+    // whether the courier database already holds that number under the same manifest.
+    virtual void marco_fila(const std::string& /*guia*/, int /*estado*/,
+                            const std::vector<std::string>& /*mensajes*/, bool /*ya_existe*/) {}
 };
 
 struct Trabajo {

@@ -36,6 +36,11 @@ bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<Paso
     return true;
 }
 
+std::string texto_resumen(const ResumenGrabacion& r) {
+    return "Guías grabadas: " + std::to_string(r.grabadas) +
+           " - no grabadas: " + std::to_string(r.no_grabadas);
+}
+
 int corro_en_consola(const std::vector<std::string>& argumentos,
                      std::map<ClaseArchivo, Importador> importadores) {
     std::vector<PasoConsola> pasos;
@@ -50,6 +55,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     int salida = kTodoBien;
     for (const PasoConsola& paso : pasos) {
         bool bien = paso.importar ? app.principal().importar_guias() : app.principal().lote(paso.clase);
+        if (paso.importar) std::cerr << texto_resumen(app.principal().ultimo_resumen()) << std::endl;
         if (!bien) salida = kLoteConError;
     }
     return salida;

@@ -22,7 +22,10 @@ struct PasoConsola {
 bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<PasoConsola>& pasos,
                     std::string& mensaje);
 
-// Runs the program headless; the exit status.
+// The operator's summary of a save run: "Guías grabadas: N - no grabadas: M".
+std::string texto_resumen(const ResumenGrabacion& r);
+
+// Runs the program headless; the exit status; each save run's summary goes to standard error.
 int corro_en_consola(const std::vector<std::string>& argumentos,
                      std::map<ClaseArchivo, Importador> importadores);
 

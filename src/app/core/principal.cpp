@@ -1,6 +1,7 @@
 #include "app/core/principal.h"
 
 #include "app/core/archivos_fuente.h"
+#include "app/core/estado_filas.h"
 #include "util/InifilesX.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
@@ -102,6 +103,8 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         w_.ItemC = nullptr;
         w_.ItemCAux = nullptr;
     }
+    // A save run since the last batch may have taken blanks out of numbers the look-ups know.
+    w_.obj.ManifImp->reviso_numeros();
     w_.muestroDato("Limpiando temporales");
     cargoDatosConfig(d.clave);
     limpio_directorio(w_.dir_temp);
@@ -119,6 +122,7 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         w_.pantalla.progreso(i, cantidad);
         w_.muestroDato("Procesando archivo: " + nombre);
         importador(w_, w_.dir_in, nombre);
+        marco_filas_del_archivo(w_, nombre);
         reNombrar(w_.dir_in + "/" + nombre);
     }
     w_.pantalla.progreso(cantidad, cantidad);

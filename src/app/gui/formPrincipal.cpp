@@ -1,5 +1,6 @@
 #include "app/gui/formPrincipal.h"
 
+#include "app/core/consola.h"
 #include "app/gui/formConfig.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,10 @@ TfrmPrincipal::~TfrmPrincipal() {
 
 void TfrmPrincipal::armo_ventana() {
     setWindowTitle(QStringLiteral("Rezadavede JRX - YUMO"));
+    icono_ok_ = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    icono_aviso_ = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    icono_error_ = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    icono_ya_existe_ = style()->standardIcon(QStyle::SP_DriveHDIcon);
     auto* central = new QWidget(this);
     auto* vertical = new QVBoxLayout(central);
     vertical->setContentsMargins(0, 0, 0, 0);
@@ -152,6 +158,35 @@ void TfrmPrincipal::agrego_fila(const std::string& guia, const std::string& dest
     lista->setItem(fila, 1, new QTableWidgetItem(QString::fromStdString(destino)));
 }
 
+const QIcon& TfrmPrincipal::icono_estado(int estado) const {
+    if (estado == 1) return icono_error_;
+    if (estado == 2) return icono_aviso_;
+    return icono_ok_;
+}
+
+void TfrmPrincipal::marco_fila(const std::string& guia, int estado, const std::vector<std::string>& mensajes,
+                               bool ya_existe) {
+    QStringList lineas;
+    for (const std::string& m : mensajes)
+        lineas << QString::fromStdString(m);
+    if (lineas.isEmpty()) lineas << QStringLiteral("Sin observaciones");
+    if (ya_existe) lineas << QStringLiteral("Ya existe en la base");
+    const QString texto = QString::fromStdString(guia);
+    const QString ayuda = lineas.join(QLatin1Char('\n'));
+    for (int fila = 0; fila < lista->rowCount(); ++fila) {
+        QTableWidgetItem* numero = lista->item(fila, 0);
+        if (!numero || numero->text() != texto) continue;
+        numero->setIcon(icono_estado(estado));
+        numero->setData(kRolEstado, estado);
+        numero->setData(kRolYaExiste, ya_existe);
+        numero->setToolTip(ayuda);
+        if (QTableWidgetItem* destino = lista->item(fila, 1)) {
+            destino->setIcon(ya_existe ? icono_ya_existe_ : QIcon());
+            destino->setToolTip(ayuda);
+        }
+    }
+}
+
 void TfrmPrincipal::progreso(int hecho, int total) {
     progreso_->setVisible(hecho < total);
     progreso_->setRange(0, total > 0 ? total : 1);
@@ -161,6 +196,7 @@ void TfrmPrincipal::progreso(int hecho, int total) {
 void TfrmPrincipal::lote(ClaseArchivo clase) {
     QPushButton* pulsado = boton(clase);
     pulsado->setEnabled(false);
+    statusBar()->clearMessage();
     app_->principal().lote(clase);
     // Enabled again also when an error ended the batch.
     pulsado->setEnabled(true);
@@ -175,6 +211,8 @@ void TfrmPrincipal::importar() {
     for (QPushButton* b : todos)
         b->setEnabled(false);
     app_->principal().importar_guias();
+    // Also after an error ended the run: the summary says how far it came.
+    statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
     for (QPushButton* b : todos)
         b->setEnabled(true);
     progreso_->setVisible(false);

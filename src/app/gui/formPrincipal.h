@@ -6,6 +6,7 @@
 #include "app/gui/dialogos_qt.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMainWindow>
 #include <memory>
 
@@ -32,6 +33,18 @@ public:
     void limpio_lista() override;
     void agrego_fila(const std::string& guia, const std::string& destino) override;
     void progreso(int hecho, int total) override;
+    bool muestra_estado() const override { return true; }
+    void marco_fila(const std::string& guia, int estado, const std::vector<std::string>& mensajes,
+                    bool ya_existe) override;
+
+    // Roles of the guide column's item: the validation state, and whether the number is
+    // already recorded.
+    static constexpr int kRolEstado = Qt::UserRole;
+    static constexpr int kRolYaExiste = Qt::UserRole + 1;
+    // The icon of each validation state (0 no finding, 1 errors, 2 warnings only) and of a
+    // guide already recorded.
+    const QIcon& icono_estado(int estado) const;
+    const QIcon& icono_ya_existe() const { return icono_ya_existe_; }
 
     QPushButton* boton(ClaseArchivo clase) const;
     QPushButton* btnImportar = nullptr;
@@ -52,6 +65,7 @@ private:
     std::map<ClaseArchivo, QPushButton*> botones_;
     QProgressBar* progreso_ = nullptr;
     QElapsedTimer ultimo_refresco_;
+    QIcon icono_ok_, icono_aviso_, icono_error_, icono_ya_existe_;
     bool conectado_ = false;
 };
 
