@@ -1,0 +1,17 @@
+// The YUMO importer reading one file of arbitrary bytes into the run's collection.
+#include "base_courier.h"
+#include "importers/yumo.h"
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t tam) {
+    rez::Trabajo& w = rez::fuzz::trabajo();
+    const std::string nombre = rez::fuzz::archivo_de(datos, tam, "entrada.xml");
+    try {
+        rez::proceso_xml_yumo(w, rez::fuzz::carpeta() + "/entrada", nombre);
+    } catch (const std::exception&) {
+        // A database error ends the batch with its message: an outcome, not a fault.
+    }
+    rez::fuzz::limpio();
+    return 0;
+}

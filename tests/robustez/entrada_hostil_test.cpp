@@ -1,0 +1,263 @@
+// Hostile source files run through the batches of the headless program: each one gets its
+// message, the batch goes on past it (or ends with status 3 where a workbook cannot be read),
+// and the process neither crashes, hangs nor grows without bound.
+#include "proceso.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+
+namespace fs = std::filesystem;
+using namespace rez::test;
+
+namespace {
+
+std::string muestra(const std::string& relativa) {
+    return leo_archivo(source_path(relativa));
+}
+std::string planilla(const std::string& nombre) {
+    return leo_archivo(source_path("tests/importers/fixtures/planillas/" + nombre));
+}
+
+// A sample workbook of the fixture writer, written again after the Python statements `cambio`
+// have changed its rows `f`.
+std::string muestra_cambiada(const std::string& muestra, const std::string& cambio) {
+    const std::string destino = scratch_folder() + "/cambiada.xls";
+    const std::string guion = scratch_folder() + "/cambio.py";
+    escribo_archivo(guion, "import sys\nsys.path.insert(0, sys.argv[1])\nimport genero\n"
+                           "f = [list(r) for r in genero." +
+                               muestra + "]\n" + cambio + "\ngenero.xls(sys.argv[2], f)\n");
+    const std::string orden =
+        "/usr/bin/python3 " + guion + " " + source_path("tests/importers/fixtures/planillas") + " " + destino;
+    if (std::system(orden.c_str()) != 0) return "";
+    return leo_archivo(destino);
+}
+
+std::string basura(std::size_t bytes, unsigned semilla) {
+    std::mt19937 gen(semilla);
+    std::string s(bytes, '\0');
+    for (char& c : s)
+        c = static_cast<char>(gen() & 0xFF);
+    return s;
+}
+
+std::string yumo() {
+    return muestra("samples/yumo/yumo_20240311.xml");
+}
+
+// The sample with `texto` right after the root's start tag.
+std::string yumo_con(const std::string& texto) {
+    std::string s = yumo();
+    const std::size_t raiz = s.find("<YUMO>") + 6;
+    return s.insert(raiz, texto);
+}
+
+std::string anidado(int niveles) {
+    std::string s = "<YUMO>";
+    for (int i = 0; i < niveles; ++i)
+        s += "<A>";
+    for (int i = 0; i < niveles; ++i)
+        s += "</A>";
+    return s + "</YUMO>";
+}
+
+std::string risas() {
+    std::string s = "<?xml version=\"1.0\"?>\n<!DOCTYPE YUMO [\n<!ENTITY lol \"lollollollollol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        s += "<!ENTITY lol" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            s += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+        s += "\">\n";
+    }
+    s += "]>\n";
+    std::string cuerpo = yumo();
+    cuerpo = cuerpo.substr(cuerpo.find("<YUMO>"));
+    const std::string nombre = "<CONSIGNATARIO>MARIA  FERNANDA LOPEZ</CONSIGNATARIO>";
+    cuerpo.replace(cuerpo.find(nombre), nombre.size(), "<CONSIGNATARIO>&lol9;</CONSIGNATARIO>");
+    return s + cuerpo;
+}
+
+std::string externa() {
+    std::string cuerpo = yumo();
+    cuerpo = cuerpo.substr(cuerpo.find("<YUMO>"));
+    const std::string guia = "<CONOCIMIENTO_MASTER>YM240311001</CONOCIMIENTO_MASTER>";
+    cuerpo.replace(cuerpo.find(guia), guia.size(), "<CONOCIMIENTO_MASTER>YM&xxe;</CONOCIMIENTO_MASTER>");
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE YUMO SYSTEM \"file:///etc/passwd\" [\n"
+           "<!ENTITY xxe SYSTEM \"file:///etc/passwd\">\n<!ENTITY % p SYSTEM \"file:///etc/shadow\"> "
+           "%p;\n]>\n" +
+           cuerpo;
+}
+
+std::string utf16(bool con_bom) {
+    std::string s = con_bom ? std::string("\xFF\xFE", 2) : std::string();
+    for (char c : yumo()) {
+        s += c;
+        s += '\0';
+    }
+    return s;
+}
+
+// UTF-8 that breaks off in the middle of characters after a byte-order mark, and bytes of
+// Windows-1252 next to it.
+std::string mezclada() {
+    std::string s = yumo();
+    const std::string nombre = "MARIA  FERNANDA LOPEZ";
+    s.replace(s.find(nombre), nombre.size(), "MAR\xC3\xAD\xC3 A \xE2\x82 N\xD1\xF1O \xF0\x9F\x98");
+    return "\xEF\xBB\xBF" + s;
+}
+
+// Birth dates no calendar holds, one per guide of the sample.
+std::string fechas_xml_fuera_de_rango() {
+    std::string s = yumo();
+    const char* fechas[] = {"9999-99-99", "0000-00-00", "-2024-03-11", "99999999999-01-01"};
+    std::size_t desde = 0;
+    for (const char* f : fechas) {
+        desde = s.find("<FECHA_NAC>", desde);
+        if (desde == std::string::npos) break;
+        desde += 11;
+        s.replace(desde, s.find("</FECHA_NAC>", desde) - desde, f);
+    }
+    return s;
+}
+
+struct Caso {
+    const char* caso;
+    const char* clase;   // the batch's kind, as given on the command line
+    const char* seccion; // its section of IMPORTACION.INI
+    const char* ext;
+    std::function<std::string()> contenido;
+    int salida;          // exit status of the batch
+    const char* mensaje; // a line of standard output, or a text of standard error with status 3
+    bool sigue;          // the batch goes on: the file and the good one after it are moved
+};
+
+const Caso kCasos[] = {
+    {"vacio", "yumo", "YUMO", "xml", [] { return std::string(); }, 0, "Error al leer el XML", true},
+    {"cortado", "yumo", "YUMO", "xml", [] { return yumo().substr(0, yumo().size() / 2); }, 0,
+     "Error al leer el XML", true},
+    {"basura", "yumo", "YUMO", "xml", [] { return basura(65536, 1); }, 0, "Error al leer el XML", true},
+    {"basura jrx", "jrx", "JRX", "xml", [] { return basura(65536, 2); }, 0, "Error al leer el XML", true},
+    {"basura viajes", "viajes", "VIAJES", "xml", [] { return basura(65536, 3); }, 0, "Error al leer el XML",
+     true},
+    {"anidado", "yumo", "YUMO", "xml", [] { return anidado(200000); }, 0,
+     "El archivo no tiene el elemento MANIFIESTO", true},
+    {"anidado jrx", "jrx", "JRX", "xml",
+     [] { return "<JrxMovementFile>" + anidado(200000) + "</JrxMovementFile>"; }, 0, "Se procesaron 0", true},
+    {"risas", "yumo", "YUMO", "xml", risas, 0, "Limpiando temporales", true},
+    {"entidad externa", "yumo", "YUMO", "xml", externa, 0, "Limpiando temporales", true},
+    {"UTF-16 con BOM", "yumo", "YUMO", "xml", [] { return utf16(true); }, 0, "Limpiando temporales", true},
+    {"UTF-16 sin BOM", "yumo", "YUMO", "xml", [] { return utf16(false); }, 0, "Error al leer el XML", true},
+    {"codificacion mezclada", "yumo", "YUMO", "xml", mezclada, 0, "Limpiando temporales", true},
+    {"planilla vacia", "preAlerta", "PREALERTA", "xls", [] { return std::string(); }, 3,
+     "No se pudo leer la planilla", false},
+    {"planilla basura", "eShop", "ESHOP", "xls", [] { return basura(65536, 4); }, 3,
+     "No se pudo leer la planilla", false},
+    {"xls danado", "preAlerta", "PREALERTA", "xls", [] { return planilla("xls_danado.xls"); }, 3,
+     "No se pudo leer la planilla", false},
+    {"xlsx cortado", "preAlerta", "PREALERTA", "xlsx", [] { return planilla("xlsx_cortado.xlsx"); }, 3,
+     "No se pudo leer la planilla", false},
+    {"xlsx sin libro", "eShop", "ESHOP", "xlsx", [] { return planilla("zip_sin_libro.xlsx"); }, 3,
+     "No se pudo leer la planilla", false},
+    {"hoja de un millon de filas", "preAlerta", "PREALERTA", "xlsx",
+     [] { return planilla("millon_de_filas.xlsx"); }, 0, "Limpiando temporales", true},
+    {"parte enorme", "preAlerta", "PREALERTA", "xlsx", [] { return planilla("parte_enorme.xlsx"); }, 3,
+     "No se pudo leer la planilla", false},
+    {"texto en columna de numero", "eShop", "ESHOP", "xls", [] { return planilla("eshop_error_fila4.xls"); },
+     3, "fila 4", false},
+    {"fecha como texto", "preAlerta", "PREALERTA", "xls",
+     [] { return planilla("prealerta_fecha_texto.xls"); }, 3, "no tiene un número", false},
+    {"fechas fuera de rango", "preAlerta", "PREALERTA", "xls",
+     [] {
+         return muestra_cambiada("MUESTRA_PREALERTA",
+                                 "f[1][2] = 2958466.0; f[2][2] = -1.0; f[3][2] = 1e300; f[4][2] = -1e300");
+     },
+     3, "no es una fecha: '2958466'", false},
+    {"fechas fuera de rango eShop", "eShop", "ESHOP", "xls",
+     [] { return muestra_cambiada("MUESTRA_ESHOP", "f[1][10] = -1e300; f[2][10] = -1.0; f[3][10] = 1e300"); },
+     3, "no es una fecha", false},
+    {"texto en columnas de numero eShop", "eShop", "ESHOP", "xls",
+     [] { return muestra_cambiada("MUESTRA_ESHOP", "f[1][13] = 'cien'; f[2][18] = 'dos'"); }, 3,
+     "no es un número con el separador decimal del sistema: 'cien'", false},
+    {"fechas fuera de rango XML", "yumo", "YUMO", "xml", fechas_xml_fuera_de_rango, 0, "Limpiando temporales",
+     true},
+};
+
+// Peak memory allowed to a batch of small files, with room for the sanitizers' shadow memory.
+constexpr long kMemoriaMaxKb = 1024 * 1024;
+
+} // namespace
+
+class EntradaHostilTest : public ProcesoTest {};
+
+TEST_P(EntradaHostilTest, CadaArchivoTieneSuMensajeYElLoteSigueDondeDebe) {
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.caso);
+        for (const std::string& d : {entrada, temporal}) {
+            fs::remove_all(d);
+            fs::create_directories(d);
+        }
+        configuro(c.seccion, c.ext);
+        const std::string malo = std::string("a_malo.") + c.ext;
+        escribo_archivo(entrada + "/" + malo, c.contenido());
+        // A good file after it in name order: the batch reaches it when it goes on.
+        const std::string bueno = std::string("z_bueno.") + c.ext;
+        fs::copy_file(std::string(c.ext) == "xml"
+                          ? source_path(std::string(c.clase) == "jrx"
+                                            ? "samples/jrx/movimiento_entrada_miami.xml"
+                                            : "samples/yumo/yumo_20240311.xml")
+                          : source_path("tests/importers/fixtures/planillas/prealerta_lote.xls"),
+                      entrada + "/" + bueno);
+
+        const Corrida r = corro_programa({alias(), std::string("--lote=") + c.clase}, 300);
+
+        ASSERT_TRUE(r.termino_bien()) << "senal " << r.senal << (r.vencida ? ", vencida" : "") << "\n"
+                                      << r.errores;
+        EXPECT_EQ(r.salida, c.salida) << r.salida_std << r.errores;
+        const std::string donde = c.salida == 3 ? r.errores : r.salida_std;
+        EXPECT_NE(donde.find(c.mensaje), std::string::npos) << r.salida_std << r.errores;
+        EXPECT_LT(r.rss_max_kb, kMemoriaMaxKb);
+        EXPECT_EQ(r.errores.find("Sanitizer"), std::string::npos) << r.errores;
+        // Nothing of the password file reaches the output.
+        EXPECT_EQ(r.salida_std.find("root:"), std::string::npos);
+        EXPECT_EQ(r.salida_std.find("lollollollollollol"), std::string::npos);
+        // No file is ever lost: it is in the input folder or among the processed ones.
+        for (const std::string& f : {malo, bueno}) {
+            const bool procesado = fs::exists(temporal + "/Procesados/" + f + ".pro");
+            EXPECT_NE(procesado, fs::exists(entrada + "/" + f)) << f;
+            EXPECT_EQ(procesado, c.sigue) << f;
+        }
+    }
+}
+
+// A 100 MB source: read once, with memory a few times its size, and the batch goes on.
+TEST_P(EntradaHostilTest, ArchivoDeCienMegas) {
+    const std::size_t kBytes = 100u * 1024 * 1024;
+    std::string relleno = "<RELLENO>" + std::string(kBytes, 'x') + "</RELLENO>";
+    escribo_archivo(entrada + "/a_grande.xml", yumo_con(relleno));
+    relleno.clear();
+    relleno.shrink_to_fit();
+    fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), entrada + "/z_bueno.xml");
+    escribo_archivo(entrada + "/b_grande.xls", basura(kBytes, 5));
+
+    const Corrida xml = corro_programa({alias(), "--lote=yumo", "--importar"}, 600);
+    ASSERT_TRUE(xml.termino_bien()) << xml.errores;
+    EXPECT_EQ(xml.salida, 0) << xml.errores;
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/a_grande.xml.pro"));
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/z_bueno.xml.pro"));
+    EXPECT_LT(xml.rss_max_kb, 12 * static_cast<long>(kBytes / 1024)) << "KB";
+    std::cout << "Memoria maxima con 100 MB de XML: " << xml.rss_max_kb / 1024 << " MB" << std::endl;
+
+    configuro("PREALERTA", "xls");
+    const Corrida xls = corro_programa({alias(), "--lote=preAlerta"}, 600);
+    ASSERT_TRUE(xls.termino_bien()) << xls.errores;
+    EXPECT_EQ(xls.salida, 3);
+    EXPECT_NE(xls.errores.find("No se pudo leer la planilla"), std::string::npos) << xls.errores;
+    EXPECT_TRUE(fs::exists(entrada + "/b_grande.xls"));
+    EXPECT_LT(xls.rss_max_kb, 12 * static_cast<long>(kBytes / 1024)) << "KB";
+    std::cout << "Memoria maxima con 100 MB de planilla: " << xls.rss_max_kb / 1024 << " MB" << std::endl;
+}
+
+// Bad input does not depend on the engine: one leg is enough.
+INSTANTIATE_TEST_SUITE_P(Engines, EntradaHostilTest, ::testing::Values(Engine::SQLite), EngineName());
