@@ -21,19 +21,21 @@ struct Resultado {
 
 // Runs the built program with `argumentos`; standard output is kept line by line.
 Resultado corro(const std::string& argumentos) {
-    const std::string orden = std::string(REZ_BINARY_DIR) + "/rezadavede " + argumentos + " 2>" + scratch_folder() +
-                              "/stderr.txt";
+    const std::string orden =
+        std::string(REZ_BINARY_DIR) + "/rezadavede " + argumentos + " 2>" + scratch_folder() + "/stderr.txt";
     Resultado r;
     FILE* p = popen(orden.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
     std::string todo;
-    while (fgets(buf.data(), buf.size(), p)) todo += buf.data();
+    while (fgets(buf.data(), buf.size(), p))
+        todo += buf.data();
     int estado = pclose(p);
     r.salida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     std::stringstream ss(todo);
     std::string linea;
-    while (std::getline(ss, linea)) r.lineas.push_back(linea);
+    while (std::getline(ss, linea))
+        r.lineas.push_back(linea);
     return r;
 }
 
@@ -48,7 +50,8 @@ std::string leo(const std::string& ruta) {
 TEST(PasosDeConsola, StepsInTheOrderGivenAndUnknownKindsRefused) {
     std::vector<PasoConsola> pasos;
     std::string mensaje;
-    ASSERT_TRUE(pasos_de_linea({"/ALIAS=X", "--lote=YUMO", "--importar", "--lote=viajes", "otro"}, pasos, mensaje));
+    ASSERT_TRUE(
+        pasos_de_linea({"/ALIAS=X", "--lote=YUMO", "--importar", "--lote=viajes", "otro"}, pasos, mensaje));
     ASSERT_EQ(pasos.size(), 3u);
     EXPECT_FALSE(pasos[0].importar);
     EXPECT_EQ(pasos[0].clase, ClaseArchivo::YUMO);
@@ -84,7 +87,8 @@ protected:
 TEST_P(ConsolaTest, ExitStatusesOfTheHeadlessRun) {
     EXPECT_EQ(corro("/ALIAS=NO_EXISTE --importar").salida, 1);
     Resultado sin_base = corro("/ALIAS=NO_EXISTE --importar");
-    EXPECT_EQ(sin_base.lineas, (std::vector<std::string>{"No se conecto a base de datos Courier, alias:NO_EXISTE"}));
+    EXPECT_EQ(sin_base.lineas,
+              (std::vector<std::string>{"No se conecto a base de datos Courier, alias:NO_EXISTE"}));
     EXPECT_EQ(corro(alias() + " --lote=excel").salida, 2);
     Resultado bien = corro(alias() + " --importar");
     EXPECT_EQ(bien.salida, 0);

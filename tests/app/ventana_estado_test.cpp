@@ -4,6 +4,7 @@
 #include "dialogos_grabados.h"
 #include "importacion_fixture.h"
 #include "util/InifilesX.h"
+#include "ventana_fixture.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -20,16 +21,6 @@ using namespace rez;
 using namespace rez::test;
 
 namespace {
-QApplication& aplicacion_qt() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nombre[] = "test_app";
-    static char* argv[] = {nombre, nullptr};
-    // One application object per process, whichever window test comes first.
-    static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
-    return *app;
-}
-
 constexpr int kProvisorio = 999999;
 
 // Each line "NUMBER CASE [ID]" is one guide of the placeholder manifest, complete unless CASE
@@ -102,22 +93,12 @@ void PrintTo(const Fila& f, std::ostream* os) {
 }
 } // namespace
 
-class VentanaEstadoTest : public CourierDbTest {
+class VentanaEstadoTest : public VentanaFixture {
 protected:
     void SetUp() override {
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
-        aplicacion_qt();
-        escribo_login(engine());
-        entrada = scratch_folder() + "/ve_entrada";
-        temporal = scratch_folder() + "/ve_temp";
-        fs::remove_all(entrada);
-        fs::remove_all(temporal);
-        fs::create_directories(entrada);
-        fs::create_directories(temporal);
-        set_ini("IMPORTACION.INI", "JRX", "IN", entrada);
-        set_ini("IMPORTACION.INI", "JRX", "TEMP", temporal);
-        set_ini("IMPORTACION.INI", "JRX", "EXT", "txt");
+        preparo("ve");
         // Recorded already: G-GRABADA under the same manifest, G-OTRA under another one, and
         // G-PROPIA, which the file takes over with its own key.
         exec(db, "insert into CONOCIMIENTOS (id, manifiesto, numero) values (500, 999999, 'G-GRABADA')");
@@ -134,7 +115,6 @@ protected:
         return v;
     }
     Fila fila_ok(const std::string& n) const { return {n, 0, "Sin observaciones", false}; }
-    std::string entrada, temporal;
     DialogosGrabados dialogos;
 };
 

@@ -5,6 +5,7 @@
 #include "importacion_fixture.h"
 #include "util/InifilesX.h"
 #include "util/version.h"
+#include "ventana_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,16 +28,6 @@ using namespace rez;
 using namespace rez::test;
 
 namespace {
-QApplication& aplicacion_qt() {
-    static int argc = 1;
-    static char nombre[] = "test_app";
-    static char* argv[] = {nombre, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // One application object per process, whichever window test comes first.
-    static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
-    return *app;
-}
-
 void una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     std::ifstream in(dir_in + "/" + archivo);
     std::string numero;
@@ -58,22 +49,12 @@ std::vector<std::string> lineas(QPlainTextEdit* memo) {
 }
 } // namespace
 
-class VentanaTest : public CourierDbTest {
+class VentanaTest : public VentanaFixture {
 protected:
     void SetUp() override {
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
-        aplicacion_qt();
-        escribo_login(engine());
-        entrada = scratch_folder() + "/v_entrada";
-        temporal = scratch_folder() + "/v_temp";
-        fs::remove_all(entrada);
-        fs::remove_all(temporal);
-        fs::create_directories(entrada);
-        fs::create_directories(temporal);
-        set_ini("IMPORTACION.INI", "JRX", "IN", entrada);
-        set_ini("IMPORTACION.INI", "JRX", "TEMP", temporal);
-        set_ini("IMPORTACION.INI", "JRX", "EXT", "txt");
+        preparo("v");
         db.DeConnect(); // the window opens its own connection
     }
     std::unique_ptr<TfrmPrincipal> ventana() {
@@ -82,7 +63,6 @@ protected:
             std::map<ClaseArchivo, Importador>{{ClaseArchivo::JRX, &una_guia_por_linea}});
         return v;
     }
-    std::string entrada, temporal;
 };
 
 TEST_P(VentanaTest, StartsWithItsLayoutAndTheStartUpLog) {
