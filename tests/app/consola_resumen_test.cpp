@@ -73,15 +73,9 @@ protected:
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
         escribo_login(engine());
-        entrada = scratch_folder() + "/cr_entrada";
-        temporal = scratch_folder() + "/cr_temp";
-        fs::remove_all(entrada);
-        fs::remove_all(temporal);
-        fs::create_directories(entrada);
-        fs::create_directories(temporal);
-        set_ini("IMPORTACION.INI", "YUMO", "IN", entrada);
-        set_ini("IMPORTACION.INI", "YUMO", "TEMP", temporal);
-        set_ini("IMPORTACION.INI", "YUMO", "EXT", "xml");
+        const CarpetasFuente c = preparo_carpetas("cr", {"YUMO"}, "xml");
+        entrada = c.entrada;
+        temporal = c.temporal;
         db.DeConnect();
     }
     std::string alias() { return "/ALIAS=" + alias_for(engine()); }

@@ -67,17 +67,10 @@ protected:
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
         escribo_login(engine());
-        entrada = scratch_folder() + "/c_entrada";
-        temporal = scratch_folder() + "/c_temp";
-        fs::remove_all(entrada);
-        fs::remove_all(temporal);
-        fs::create_directories(entrada);
-        fs::create_directories(temporal);
-        for (const char* s : {"JRX", "YUMO", "VIAJES", "PREALERTA", "ESHOP"}) {
-            set_ini("IMPORTACION.INI", s, "IN", entrada);
-            set_ini("IMPORTACION.INI", s, "TEMP", temporal);
-            set_ini("IMPORTACION.INI", s, "EXT", "xml");
-        }
+        const CarpetasFuente c =
+            preparo_carpetas("c", {"JRX", "YUMO", "VIAJES", "PREALERTA", "ESHOP"}, "xml");
+        entrada = c.entrada;
+        temporal = c.temporal;
         db.DeConnect();
     }
     std::string alias() { return "/ALIAS=" + alias_for(engine()); }

@@ -6,7 +6,6 @@
 #include "util/InifilesX.h"
 
 #include <QApplication>
-#include <filesystem>
 
 namespace rez::test {
 
@@ -25,15 +24,9 @@ protected:
     void preparo(const std::string& carpetas) {
         aplicacion_qt();
         escribo_login(engine());
-        entrada = scratch_folder() + "/" + carpetas + "_entrada";
-        temporal = scratch_folder() + "/" + carpetas + "_temp";
-        for (const std::string& f : {entrada, temporal}) {
-            std::filesystem::remove_all(f);
-            std::filesystem::create_directories(f);
-        }
-        set_ini("IMPORTACION.INI", "JRX", "IN", entrada);
-        set_ini("IMPORTACION.INI", "JRX", "TEMP", temporal);
-        set_ini("IMPORTACION.INI", "JRX", "EXT", "txt");
+        const CarpetasFuente c = preparo_carpetas(carpetas, {"JRX"}, "txt");
+        entrada = c.entrada;
+        temporal = c.temporal;
     }
     std::string entrada, temporal;
 };

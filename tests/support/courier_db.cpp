@@ -141,6 +141,21 @@ void escribo_login(Engine e) {
     set_ini("", "BASE", "PASS", p.Password);
 }
 
+CarpetasFuente preparo_carpetas(const std::string& nombre, const std::vector<std::string>& secciones,
+                                const std::string& ext) {
+    CarpetasFuente c{g_scratch + "/" + nombre + "_entrada", g_scratch + "/" + nombre + "_temp"};
+    for (const std::string& f : {c.entrada, c.temporal}) {
+        fs::remove_all(f);
+        fs::create_directories(f);
+    }
+    for (const std::string& s : secciones) {
+        set_ini("IMPORTACION.INI", s, "IN", c.entrada);
+        set_ini("IMPORTACION.INI", s, "TEMP", c.temporal);
+        set_ini("IMPORTACION.INI", s, "EXT", ext);
+    }
+    return c;
+}
+
 void reset_database(Engine e) {
     if (e == Engine::SQLite) {
         if (!g_sqlite_template_ready) {

@@ -30,6 +30,14 @@ TDBParameters parameters_for(Engine e);
 // through the start-up (the window, the headless program).
 void escribo_login(Engine e);
 
+// Fresh input and temporary folders `nombre`_entrada and `nombre`_temp in the scratch area,
+// written into IMPORTACION.INI for each section named, with extension `ext`.
+struct CarpetasFuente {
+    std::string entrada, temporal;
+};
+CarpetasFuente preparo_carpetas(const std::string& nombre, const std::vector<std::string>& secciones,
+                                const std::string& ext);
+
 // Replaces the engine's test database with a fresh copy of the courier schema and reference
 // data. No connection to it may be open.
 void reset_database(Engine e);

@@ -1,13 +1,13 @@
-// The workbook reader on arbitrary bytes saved as .xlsx: open, first sheet, every cell of its
-// first rows as text and as a number. The format is told by the content, not the name.
-#include "base_courier.h"
+// The workbook reader on arbitrary bytes saved under the extension REZ_FUZZ_EXTENSION: open, first sheet,
+// every cell of its first rows as text and as a number. The format is told by the content, not the name.
 #include "importers/planilla.h"
+#include "base_courier.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t tam) {
-    const std::string nombre = rez::fuzz::archivo_de(datos, tam, "libro.xlsx");
+    const std::string nombre = rez::fuzz::archivo_de(datos, tam, "libro." REZ_FUZZ_EXTENSION);
     try {
         const auto hoja = rez::Planilla::abro(rez::fuzz::carpeta() + "/entrada/" + nombre);
         // A sheet may claim a million rows; the first ones are enough to reach every cell kind.
