@@ -1,13 +1,20 @@
 // .xls workbooks through FreeXL. FreeXL loads every cell of the sheet when the file is opened;
 // the format itself bounds a sheet to 65536 rows and 256 columns, and FreeXL refuses files
-// that claim more.
+// that claim more. A damaged file can make FreeXL read outside its own buffers, so it runs in a
+// child process that hands the sheet's cells over a pipe: whatever the file does to the
+// library, the importer gets a message.
 #include "importers/planilla_formatos.h"
 
 #include "util/fechas.h"
+#include "util/proceso_hijo.h"
 
 #include <freexl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
 
 namespace rez {
 
@@ -61,85 +68,201 @@ bool serial_de(const char* s, int tipo, double& out) {
     return true;
 }
 
-class PlanillaXls : public Planilla {
-public:
-    explicit PlanillaXls(const std::string& ruta) : Planilla(ruta) {
-        int rc = freexl_open(ruta.c_str(), &h_);
-        if (rc != FREEXL_OK) {
-            cierro();
-            throw error_planilla(ruta, motivo_freexl(rc));
-        }
-        unsigned int proteccion = 0;
-        if (freexl_get_info(h_, FREEXL_BIFF_PASSWORD, &proteccion) == FREEXL_OK &&
-            proteccion == FREEXL_BIFF_OBFUSCATED) {
-            cierro();
-            throw error_planilla(ruta, "está protegida con contraseña");
-        }
-        unsigned int hojas = 0;
-        if (freexl_get_info(h_, FREEXL_BIFF_SHEET_COUNT, &hojas) != FREEXL_OK || hojas == 0) {
-            cierro();
-            throw error_planilla(ruta, "no tiene hojas");
-        }
-        unsigned int filas = 0;
-        unsigned short columnas = 0;
-        rc = freexl_select_active_worksheet(h_, 0);
-        if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(h_, &filas, &columnas);
-        if (rc != FREEXL_OK) {
-            cierro();
-            throw error_planilla(ruta, motivo_freexl(rc));
-        }
-        // FreeXL counts rows from the first one, so its count is the last row in use.
-        filas_ = static_cast<int>(std::min<unsigned int>(filas, kMaxFilas));
-        columnas_ = columnas;
-    }
-    ~PlanillaXls() override { cierro(); }
+// What the child sends: a header, then the non-empty cells in row order, then an end mark.
+enum class Resultado : std::uint8_t { leida, error_freexl, protegida, sin_hojas };
+constexpr std::uint32_t kFinDeCeldas = 0xFFFFFFFFu;
+// More than any .xls sheet of 65536 x 256 cells with short texts holds.
+constexpr std::size_t kMaxDatosHijo = 512u * 1024 * 1024;
+constexpr int kEsperaHijo = 60;
 
-protected:
-    Celda leo_celda(int fila, int columna) const override {
-        Celda c;
-        if (columna >= columnas_) return c;
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(h_, static_cast<unsigned int>(fila), static_cast<unsigned short>(columna),
-                                  &v) != FREEXL_OK)
-            return c;
-        switch (v.type) {
-        case FREEXL_CELL_INT:
-            c.tipo = TipoCelda::numero;
-            c.numero = v.value.int_value;
-            break;
-        case FREEXL_CELL_DOUBLE:
-            c.tipo = TipoCelda::numero;
-            c.numero = v.value.double_value;
-            break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            c.tipo = TipoCelda::texto;
-            c.texto = v.value.text_value ? v.value.text_value : "";
-            break;
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            if (v.value.text_value && serial_de(v.value.text_value, v.type, c.numero)) {
-                c.tipo = TipoCelda::fecha;
-            } else {
-                c.tipo = TipoCelda::texto;
-                c.texto = v.value.text_value ? v.value.text_value : "";
-            }
-            break;
-        default:
-            break;
-        }
-        return c;
+class Envio {
+public:
+    explicit Envio(int fd) : fd_(fd) {}
+    // The end of the child: a parent that stopped reading has nothing left to tell.
+    ~Envio() { escribo_todo(fd_, buf_.data(), buf_.size()); }
+    template <class T> void pongo(T v) {
+        buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        if (buf_.size() >= 65536) vacio();
+    }
+    void pongo_texto(const char* s) {
+        const std::uint32_t largo = static_cast<std::uint32_t>(s ? std::strlen(s) : 0);
+        pongo(largo);
+        if (largo) buf_.append(s, largo);
+        if (buf_.size() >= 65536) vacio();
+    }
+    void vacio() {
+        if (!buf_.empty() && !escribo_todo(fd_, buf_.data(), buf_.size())) throw std::runtime_error("pipe");
+        buf_.clear();
     }
 
 private:
-    void cierro() {
-        if (h_) freexl_close(h_);
-        h_ = nullptr;
+    int fd_;
+    std::string buf_;
+};
+
+Celda celda_de(const FreeXL_CellValue& v) {
+    Celda c;
+    switch (v.type) {
+    case FREEXL_CELL_INT:
+        c.tipo = TipoCelda::numero;
+        c.numero = v.value.int_value;
+        break;
+    case FREEXL_CELL_DOUBLE:
+        c.tipo = TipoCelda::numero;
+        c.numero = v.value.double_value;
+        break;
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        c.tipo = TipoCelda::texto;
+        c.texto = v.value.text_value ? v.value.text_value : "";
+        break;
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        if (v.value.text_value && serial_de(v.value.text_value, v.type, c.numero)) {
+            c.tipo = TipoCelda::fecha;
+        } else {
+            c.tipo = TipoCelda::texto;
+            c.texto = v.value.text_value ? v.value.text_value : "";
+        }
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+// Runs in the child: reads the first sheet and sends it.
+void envio_hoja(const std::string& ruta, int fd) {
+    Envio envio(fd);
+    const void* h = nullptr;
+    auto termino = [&](Resultado r, int rc) {
+        envio.pongo(r);
+        envio.pongo(static_cast<std::int32_t>(rc));
+        if (h) freexl_close(h);
+    };
+    int rc = freexl_open(ruta.c_str(), &h);
+    if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
+    unsigned int proteccion = 0;
+    if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &proteccion) == FREEXL_OK &&
+        proteccion == FREEXL_BIFF_OBFUSCATED)
+        return termino(Resultado::protegida, 0);
+    unsigned int hojas = 0;
+    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &hojas) != FREEXL_OK || hojas == 0)
+        return termino(Resultado::sin_hojas, 0);
+    unsigned int filas = 0;
+    unsigned short columnas = 0;
+    rc = freexl_select_active_worksheet(h, 0);
+    if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(h, &filas, &columnas);
+    if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
+
+    envio.pongo(Resultado::leida);
+    envio.pongo(static_cast<std::int32_t>(0));
+    envio.pongo(static_cast<std::uint32_t>(filas));
+    envio.pongo(static_cast<std::uint16_t>(columnas));
+    for (unsigned int f = 0; f < filas; ++f) {
+        for (unsigned short col = 0; col < columnas; ++col) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(h, f, col, &v) != FREEXL_OK) continue;
+            const Celda c = celda_de(v);
+            if (c.tipo == TipoCelda::vacia) continue;
+            envio.pongo(static_cast<std::uint32_t>(f));
+            envio.pongo(static_cast<std::uint16_t>(col));
+            envio.pongo(static_cast<std::uint8_t>(c.tipo));
+            if (c.tipo == TipoCelda::texto)
+                envio.pongo_texto(c.texto.c_str());
+            else
+                envio.pongo(c.numero);
+        }
+    }
+    envio.pongo(kFinDeCeldas);
+    freexl_close(h);
+}
+
+// Reads what the child sent; any shortfall means the child's output is not trusted.
+class Recibo {
+public:
+    explicit Recibo(const std::string& datos) : d_(datos) {}
+    template <class T> bool tomo(T& v) {
+        if (d_.size() - pos_ < sizeof v) return false;
+        std::memcpy(&v, d_.data() + pos_, sizeof v);
+        pos_ += sizeof v;
+        return true;
+    }
+    bool tomo_texto(std::string& s) {
+        std::uint32_t largo = 0;
+        if (!tomo(largo) || d_.size() - pos_ < largo) return false;
+        s.assign(d_, pos_, largo);
+        pos_ += largo;
+        return true;
     }
 
-    const void* h_ = nullptr;
+private:
+    const std::string& d_;
+    std::size_t pos_ = 0;
+};
+
+class PlanillaXls : public Planilla {
+public:
+    explicit PlanillaXls(const std::string& ruta) : Planilla(ruta) {
+        SalidaHijo hijo = corro_en_proceso_hijo([&](int fd) { envio_hoja(ruta, fd); }, kMaxDatosHijo, kEsperaHijo);
+        if (!hijo.completa) throw error_planilla(ruta, "el archivo .xls está dañado: " + hijo.motivo);
+        Recibo r(hijo.datos);
+        Resultado resultado{};
+        std::int32_t rc = 0;
+        if (!r.tomo(resultado) || !r.tomo(rc)) throw error_planilla(ruta, "el archivo .xls está dañado");
+        switch (resultado) {
+        case Resultado::leida:
+            break;
+        case Resultado::protegida:
+            throw error_planilla(ruta, "está protegida con contraseña");
+        case Resultado::sin_hojas:
+            throw error_planilla(ruta, "no tiene hojas");
+        default:
+            throw error_planilla(ruta, motivo_freexl(rc));
+        }
+        std::uint32_t filas = 0;
+        std::uint16_t columnas = 0;
+        if (!r.tomo(filas) || !r.tomo(columnas)) throw error_planilla(ruta, "el archivo .xls está dañado");
+        // FreeXL counts rows from the first one, so its count is the last row in use.
+        filas_ = static_cast<int>(std::min<std::uint32_t>(filas, kMaxFilas));
+        columnas_ = columnas;
+        for (;;) {
+            std::uint32_t f = 0;
+            std::uint16_t col = 0;
+            std::uint8_t tipo = 0;
+            if (!r.tomo(f)) throw error_planilla(ruta, "el archivo .xls está dañado");
+            if (f == kFinDeCeldas) break;
+            Celda c;
+            if (!r.tomo(col) || !r.tomo(tipo)) throw error_planilla(ruta, "el archivo .xls está dañado");
+            if (tipo > static_cast<std::uint8_t>(TipoCelda::error))
+                throw error_planilla(ruta, "el archivo .xls está dañado");
+            c.tipo = static_cast<TipoCelda>(tipo);
+            const bool ok = c.tipo == TipoCelda::texto ? r.tomo_texto(c.texto) : r.tomo(c.numero);
+            if (!ok) throw error_planilla(ruta, "el archivo .xls está dañado");
+            claves_.push_back(clave(f, col));
+            celdas_.push_back(std::move(c));
+        }
+    }
+
+protected:
+    Celda leo_celda(int fila, int columna) const override {
+        if (columna >= columnas_) return {};
+        // The child sends the cells in row order, so the keys are sorted.
+        const auto k = clave(static_cast<std::uint32_t>(fila), static_cast<std::uint16_t>(columna));
+        const auto it = std::lower_bound(claves_.begin(), claves_.end(), k);
+        if (it == claves_.end() || *it != k) return {};
+        return celdas_[static_cast<std::size_t>(it - claves_.begin())];
+    }
+
+private:
+    static std::uint64_t clave(std::uint32_t fila, std::uint16_t columna) {
+        return (static_cast<std::uint64_t>(fila) << 16) | columna;
+    }
+
     int columnas_ = 0;
+    std::vector<std::uint64_t> claves_;
+    std::vector<Celda> celdas_;
 };
 
 } // namespace

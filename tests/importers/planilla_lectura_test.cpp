@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -229,6 +230,28 @@ TEST(LecturaDePlanillas, FilesThatCannotBeReadNameTheFile) {
         EXPECT_EQ(mensaje.rfind("No se pudo leer la planilla '" + c.ruta + "': ", 0), 0u) << mensaje;
         EXPECT_NE(mensaje.find(c.motivo), std::string::npos) << mensaje;
     }
+}
+
+// Workbooks that once crashed the reader (kept where the fuzzer put them): each is read or
+// refused with a message that names it, and the process goes on.
+TEST(LecturaDePlanillas, FilesFoundByFuzzingAreReadOrRefused) {
+    const std::string carpeta = test::source_path("fuzz/hallazgos");
+    int probados = 0;
+    for (const auto& e : fs::directory_iterator(carpeta)) {
+        if (e.path().filename().string().rfind("planilla_", 0) != 0) continue;
+        ++probados;
+        const std::string ruta = e.path().string();
+        const std::string mensaje = error_de([&] {
+            auto p = Planilla::abro(ruta);
+            for (int r = 1; r <= std::min(p->filas(), 64); ++r) {
+                for (int c = 1; c <= 24; ++c) p->texto(r, c);
+            }
+        });
+        if (!mensaje.empty()) {
+            EXPECT_EQ(mensaje.rfind("No se pudo leer la planilla '" + ruta + "': ", 0), 0u) << mensaje;
+        }
+    }
+    EXPECT_GT(probados, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <odbcinst.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -99,6 +100,22 @@ const std::string& scratch_folder() {
     return g_scratch;
 }
 
+namespace {
+
+// The drivers the tests use, as the machine's driver list names them, kept loaded until the
+// process ends (DontDLClose): a driver unloaded at disconnection leaves LeakSanitizer with
+// frames it cannot name or suppress.
+void escribo_drivers(const std::string& ruta) {
+    std::ofstream ini(ruta);
+    for (const char* nombre : {"SQLite3", "PostgreSQL Unicode"}) {
+        char driver[512] = "";
+        SQLGetPrivateProfileString(nombre, "Driver", "", driver, sizeof driver, "ODBCINST.INI");
+        if (*driver) ini << "[" << nombre << "]\nDriver=" << driver << "\nDontDLClose=1\n\n";
+    }
+}
+
+} // namespace
+
 void prepare_environment() {
     if (!g_scratch.empty()) return;
     std::string base = (fs::temp_directory_path() / ("reztest-" + pid() + "-XXXXXX")).string();
@@ -121,6 +138,10 @@ void prepare_environment() {
     }
     ini.close();
     setenv("ODBCINI", (g_scratch + "/odbc.ini").c_str(), 1);
+    // A folder of its own: ODBCSYSINI also names where system data sources are read from.
+    fs::create_directories(g_scratch + "/odbcsys");
+    escribo_drivers(g_scratch + "/odbcsys/odbcinst.ini");
+    setenv("ODBCSYSINI", (g_scratch + "/odbcsys").c_str(), 1);
     setenv("WINDIR", (g_scratch + "/windows").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_scratch + "/config").c_str(), 1);
     setenv("XDG_STATE_HOME", (g_scratch + "/state").c_str(), 1);
