@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,7 +40,7 @@ void escribo_archivo(const std::string& ruta, const std::string& contenido) {
     out << contenido;
 }
 
-int arranco_programa(const std::vector<std::string>& argumentos) {
+int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_permisos) {
     const std::string programa = std::string(REZ_BINARY_DIR) + "/rezadavede";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(programa.c_str()));
@@ -54,6 +56,10 @@ int arranco_programa(const std::vector<std::string>& argumentos) {
         if (fo < 0 || fe < 0) _exit(126);
         dup2(fo, 1);
         dup2(fe, 2);
+        if (respeta_permisos && geteuid() == 0) {
+            for (int capacidad : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                if (prctl(PR_CAPBSET_DROP, capacidad, 0, 0, 0) != 0) _exit(kSinCapacidades);
+        }
         execv(programa.c_str(), argv.data());
         _exit(127);
     }
@@ -87,8 +93,8 @@ Corrida espero_programa(int pid, int segundos) {
     return c;
 }
 
-Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos) {
-    return espero_programa(arranco_programa(argumentos), segundos);
+Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos, bool respeta_permisos) {
+    return espero_programa(arranco_programa(argumentos, respeta_permisos), segundos);
 }
 
 void ProcesoTest::SetUp() {

@@ -19,11 +19,15 @@ struct Corrida {
     bool termino_bien() const { return !vencida && senal == 0 && salida >= 0; }
 };
 
-// Runs the built program with `argumentos`; kills it when it runs past `segundos`.
-Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos);
+// Runs the built program with `argumentos`; kills it when it runs past `segundos`. With
+// `respeta_permisos`, a program started by root loses the capabilities that override file
+// permissions, so that a read-only folder is read-only to it too; a machine that does not
+// let it drop them ends the child with status kSinCapacidades.
+Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos, bool respeta_permisos = false);
+constexpr int kSinCapacidades = 125;
 
 // Starts it and returns its pid, with its outputs going to files under the scratch folder.
-int arranco_programa(const std::vector<std::string>& argumentos);
+int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_permisos = false);
 // Waits for a started child (killing it past `segundos`) and collects what it did.
 Corrida espero_programa(int pid, int segundos);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,15 @@ namespace fs = std::filesystem;
 
 namespace rez {
 
-std::vector<std::string> listo_archivos(const std::string& carpeta, const std::string& extension) {
+std::vector<std::string> listo_archivos(const std::string& carpeta, const std::string& extension,
+                                        std::string* motivo) {
     std::vector<std::string> nombres;
     std::error_code ec;
     fs::directory_iterator it(carpeta.empty() ? "/" : carpeta, ec);
-    if (ec) return nombres;
+    if (ec) {
+        if (motivo) *motivo = std::strerror(ec.value());
+        return nombres;
+    }
     const std::string ext = UpperCase(extension);
     for (const fs::directory_entry& e : it) {
         std::error_code ec2;
@@ -39,9 +44,10 @@ std::vector<std::string> listo_archivos(const std::string& carpeta, const std::s
 }
 
 namespace {
-bool copio_exclusivo(const std::string& origen, const std::string& destino) {
+// 0 when the copy is whole, otherwise the error number (and no copy is left).
+int copio_exclusivo(const std::string& origen, const std::string& destino) {
     int out = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (out < 0) return false;
+    if (out < 0) return errno;
     std::ifstream in(origen, std::ios::binary);
     char buf[65536];
     bool ok = static_cast<bool>(in);
@@ -51,26 +57,28 @@ bool copio_exclusivo(const std::string& origen, const std::string& destino) {
         if (n > 0 && ::write(out, buf, static_cast<size_t>(n)) != n) ok = false;
     }
     ok = ::close(out) == 0 && ok && !in.bad();
-    if (!ok) ::unlink(destino.c_str());
-    return ok;
+    if (ok) return 0;
+    const int e = errno ? errno : EIO;
+    ::unlink(destino.c_str());
+    return e;
 }
 } // namespace
 
-bool muevo_sin_reemplazar(const std::string& origen, const std::string& destino) {
+int muevo_sin_reemplazar(const std::string& origen, const std::string& destino) {
     struct stat st {};
-    if (::stat(origen.c_str(), &st) != 0) return false;
-    if (::renameat2(AT_FDCWD, origen.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return false;
+    if (::stat(origen.c_str(), &st) != 0) return errno;
+    if (::renameat2(AT_FDCWD, origen.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno == EXDEV) {
         // Another file system: copy, then remove the original only once the copy is whole.
-        if (!copio_exclusivo(origen, destino)) return false;
+        if (const int e = copio_exclusivo(origen, destino)) return e;
         ::unlink(origen.c_str());
-        return true;
+        return 0;
     }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
     // File systems without the no-replace rename: a hard link fails when the target exists.
-    if (::link(origen.c_str(), destino.c_str()) != 0) return false;
+    if (::link(origen.c_str(), destino.c_str()) != 0) return errno;
     ::unlink(origen.c_str());
-    return true;
+    return 0;
 }
 
 } // namespace rez
