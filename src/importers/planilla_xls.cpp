@@ -5,6 +5,7 @@
 // library, the importer gets a message.
 #include "importers/planilla_formatos.h"
 
+#include "util/escritura.h"
 #include "util/fechas.h"
 #include "util/proceso_hijo.h"
 

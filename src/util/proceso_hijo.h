@@ -20,7 +20,4 @@ struct SalidaHijo {
 SalidaHijo corro_en_proceso_hijo(const std::function<void(int fd)>& trabajo, std::size_t maximo,
                                  int espera_segundos);
 
-// Writes all of `datos` to `fd`; false when the descriptor refuses it.
-bool escribo_todo(int fd, const void* datos, std::size_t largo);
-
 } // namespace rez

@@ -1,5 +1,7 @@
 #include "util/state_files.h"
 
+#include "util/escritura.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -33,21 +35,6 @@ bool creo_carpetas(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool escribo_todo(int fd, const std::string& content) {
-    const char* p = content.data();
-    std::size_t resta = content.size();
-    while (resta > 0) {
-        ssize_t n = write(fd, p, resta);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        resta -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string state_folder() {
@@ -74,7 +61,7 @@ bool write_state_file(const std::string& name, const std::string& content) {
         if (fd < 0) return false;
         struct stat st {};
         bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fchmod(fd, 0600) == 0 &&
-                  ftruncate(fd, 0) == 0 && escribo_todo(fd, content);
+                  ftruncate(fd, 0) == 0 && escribo_todo(fd, content.data(), content.size());
         ok = (close(fd) == 0) && ok;
         return ok;
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "util/proceso_hijo.h"
 
+#include "util/escritura.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
