@@ -55,13 +55,18 @@ bool write_state_file(const std::string& name, const std::string& content) {
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
         std::string folder = state_folder();
         std::string destino = folder + "/" + name;
-        // Rewritten in place (a save writes it for every guide, and replacing the file costs a
-        // device wait on some disks); never through a link, and owner-only whatever it was.
+        // Rewritten in place and cut to its new length afterwards: a save writes it for every
+        // guide, and emptying or replacing the file first frees its blocks, which costs a
+        // device wait on disks mounted with discard. Never through a link, and owner-only
+        // whatever it was.
         int fd = open(destino.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) return false;
         struct stat st {};
-        bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fchmod(fd, 0600) == 0 &&
-                  ftruncate(fd, 0) == 0 && escribo_todo(fd, content.data(), content.size());
+        bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  ((st.st_mode & 07777) == 0600 || fchmod(fd, 0600) == 0) &&
+                  escribo_todo(fd, content.data(), content.size()) &&
+                  (st.st_size <= static_cast<off_t>(content.size()) ||
+                   ftruncate(fd, static_cast<off_t>(content.size())) == 0);
         ok = (close(fd) == 0) && ok;
         return ok;
     } catch (...) {
