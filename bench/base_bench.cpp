@@ -194,25 +194,23 @@ double repito(DBConn& db, const std::vector<Evento>& eventos, std::size_t desde,
     const auto t0 = std::chrono::steady_clock::now();
     for (std::size_t i = desde; i < hasta; ++i) {
         const Evento& e = eventos[i];
-        try {
-            switch (e.tipo) {
-            case StatementEvent::Begin:
-                db.BeginTransaction();
-                continue;
-            case StatementEvent::Commit:
-                db.EndTransaction();
-                continue;
-            case StatementEvent::Rollback:
-                db.Rollback();
-                continue;
-            default:
-                break;
+        const auto antes = por_forma ? std::chrono::steady_clock::now() : t0;
+        if (e.tipo != StatementEvent::Query && e.tipo != StatementEvent::Exec) {
+            try {
+                if (e.tipo == StatementEvent::Begin)
+                    db.BeginTransaction();
+                else if (e.tipo == StatementEvent::Commit)
+                    db.EndTransaction();
+                else
+                    db.Rollback();
+            } catch (const std::exception&) {
+                ++errores;
             }
-        } catch (const std::exception&) {
-            ++errores;
+            if (por_forma)
+                (*por_forma)["(transaccion)"] +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
             continue;
         }
-        const auto antes = por_forma ? std::chrono::steady_clock::now() : t0;
         SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(e.texto.data())),
                                      static_cast<SQLINTEGER>(e.texto.size()));
         if (!SQL_SUCCEEDED(rc)) {

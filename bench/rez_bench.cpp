@@ -198,6 +198,7 @@ void anoto(const std::string& linea) {
 struct Fase {
     std::string nombre;
     double segundos = 0;
+    double inicio = 0, fin = 0; // on the clock of ahora()
     double cpu = 0;
     long pico = 0;
     std::size_t desde = 0, hasta = 0;
@@ -221,6 +222,10 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
     if (!registro) return 1;
     std::setvbuf(registro, nullptr, _IOFBF, 1 << 20);
     std::size_t enviados = 0;
+    // With REZ_BENCH_DETALLE, when each event was sent: the time up to the next one is what the
+    // run spent on that statement, its own code after it included.
+    const bool detalle = std::getenv("REZ_BENCH_DETALLE") != nullptr;
+    std::vector<double> momentos;
     std::vector<Fase> fases;
     std::size_t inicio_fin = 0;
     long lineas = 0;
@@ -234,6 +239,7 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
             std::fwrite(&largo, sizeof largo, 1, registro);
             std::fwrite(e.text.data(), 1, largo, registro);
             ++enviados;
+            if (detalle) momentos.push_back(ahora());
         };
         if (!app.inicio({"/ALIAS=" + alias_trabajo(motor)})) {
             std::cerr << "no conecta" << std::endl;
@@ -242,6 +248,8 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
         inicio_fin = enviados;
         for (const Clase& c : kClases) {
             for (int paso = 0; paso < 2; ++paso) {
+                // REZ_BENCH_SOLO_LOTES=1 leaves the save runs out, to profile the batches alone.
+                if (paso == 1 && std::getenv("REZ_BENCH_SOLO_LOTES")) continue;
                 Fase f;
                 f.nombre = std::string(paso == 0 ? "lote " : "grabacion ") + c.nombre;
                 reinicio_pico();
@@ -250,6 +258,8 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
                 f.bien = paso == 0 ? app.principal().lote(c.clase) : app.principal().importar_guias();
                 f.segundos = ahora() - t0;
                 f.cpu = cpu() - c0;
+                f.inicio = t0;
+                f.fin = t0 + f.segundos;
                 f.hasta = enviados;
                 f.pico = pico_kb();
                 if (paso == 0) {
@@ -289,16 +299,25 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
     for (Fase& f : fases) {
         int errores = 0;
         std::map<std::string, double> por_forma;
-        const bool detalle = std::getenv("REZ_BENCH_DETALLE") != nullptr;
         const double piso = repito(db, eventos, f.desde, f.hasta, errores, detalle ? &por_forma : nullptr);
         if (detalle) {
-            // The statement shapes that take most of the floor.
+            // The statement shapes that take most of the floor, beside what the run spent on
+            // them, and where the run's time goes beyond its floor.
+            std::map<std::string, double> en_corrida;
+            for (std::size_t i = f.desde; i < f.hasta; ++i) {
+                const double hasta_la_siguiente = (i + 1 < f.hasta ? momentos[i + 1] : f.fin) - momentos[i];
+                en_corrida[eventos[i].tipo == StatementEvent::Query || eventos[i].tipo == StatementEvent::Exec
+                               ? forma(eventos[i].texto)
+                               : "(transaccion)"] += hasta_la_siguiente;
+            }
+            if (f.hasta > f.desde) en_corrida["(antes de la primera sentencia)"] += momentos[f.desde] - f.inicio;
             std::vector<std::pair<double, std::string>> orden;
-            for (const auto& [texto, s] : por_forma)
-                orden.push_back({s, texto});
+            for (const auto& [texto, s] : en_corrida)
+                orden.push_back({s - por_forma[texto], texto});
             std::sort(orden.rbegin(), orden.rend());
-            for (std::size_t i = 0; i < orden.size() && i < 4; ++i)
-                std::printf("    %s %.3f s: %s\n", f.nombre.c_str(), orden[i].first, orden[i].second.c_str());
+            for (std::size_t i = 0; i < orden.size() && i < 6; ++i)
+                std::printf("    %s corrida %.3f s, piso %.3f s: %s\n", f.nombre.c_str(),
+                            en_corrida[orden[i].second], por_forma[orden[i].second], orden[i].second.substr(0, 160).c_str());
         }
         long sentencias = 0;
         for (std::size_t i = f.desde; i < f.hasta; ++i)

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iconv.h>
-#include <sstream>
 
 namespace rez {
 
@@ -34,13 +33,16 @@ std::string desde_1252(const std::string& bytes) {
                                       0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
-    std::u32string u;
-    u.reserve(bytes.size());
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) {
-        unsigned char b = static_cast<unsigned char>(c);
-        u.push_back(b >= 0x80 && b < 0xA0 ? alto[b - 0x80] : static_cast<char32_t>(b));
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out.push_back(c);
+        else
+            append_utf8(out, b < 0xA0 ? alto[b - 0x80] : static_cast<char32_t>(b));
     }
-    return to_utf8(u);
+    return out;
 }
 } // namespace
 
@@ -61,10 +63,13 @@ std::string decodifico_xml(const std::string& bytes) {
 bool leo_texto_xml(const std::string& path, std::string& utf8) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // Read in one piece: files of thousands of guides are several megabytes.
+    std::string bytes;
+    char bloque[1 << 16];
+    while (in.read(bloque, sizeof bloque) || in.gcount() > 0)
+        bytes.append(bloque, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return false;
-    utf8 = decodifico_xml(ss.str());
+    utf8 = decodifico_xml(bytes);
     return true;
 }
 

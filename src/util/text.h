@@ -12,6 +12,8 @@ namespace rez {
 std::u32string to_u32(std::string_view s);
 std::string to_utf8(std::u32string_view s);
 std::string to_utf8(char32_t c);
+// Appends the UTF-8 bytes of `c` to `out`.
+void append_utf8(std::string& out, char32_t c);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t char_count(std::string_view s);

@@ -149,12 +149,15 @@ void TfrmPrincipal::limpio_log() {
 
 void TfrmPrincipal::limpio_lista() {
     lista->setRowCount(0);
+    filas_por_guia_.clear();
 }
 
 void TfrmPrincipal::agrego_fila(const std::string& guia, const std::string& destino) {
     const int fila = lista->rowCount();
+    const QString numero = QString::fromStdString(guia);
     lista->insertRow(fila);
-    lista->setItem(fila, 0, new QTableWidgetItem(QString::fromStdString(guia)));
+    lista->setItem(fila, 0, new QTableWidgetItem(numero));
+    filas_por_guia_[numero].append(fila);
     lista->setItem(fila, 1, new QTableWidgetItem(QString::fromStdString(destino)));
 }
 
@@ -171,11 +174,10 @@ void TfrmPrincipal::marco_fila(const std::string& guia, int estado, const std::v
         lineas << QString::fromStdString(m);
     if (lineas.isEmpty()) lineas << QStringLiteral("Sin observaciones");
     if (ya_existe) lineas << QStringLiteral("Ya existe en la base");
-    const QString texto = QString::fromStdString(guia);
     const QString ayuda = lineas.join(QLatin1Char('\n'));
-    for (int fila = 0; fila < lista->rowCount(); ++fila) {
+    for (int fila : filas_por_guia_.value(QString::fromStdString(guia))) {
         QTableWidgetItem* numero = lista->item(fila, 0);
-        if (!numero || numero->text() != texto) continue;
+        if (!numero) continue;
         numero->setIcon(icono_estado(estado));
         numero->setData(kRolEstado, estado);
         numero->setData(kRolYaExiste, ya_existe);

@@ -6,6 +6,7 @@
 #include "app/gui/dialogos_qt.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QIcon>
 #include <QMainWindow>
 #include <memory>
@@ -65,6 +66,9 @@ private:
     std::map<ClaseArchivo, QPushButton*> botones_;
     QProgressBar* progreso_ = nullptr;
     QElapsedTimer ultimo_refresco_;
+    // The rows of each guide number in `lista`, so that marking a file's guides does not walk
+    // the whole list for each one.
+    QHash<QString, QList<int>> filas_por_guia_;
     QIcon icono_ok_, icono_aviso_, icono_error_, icono_ya_existe_;
     bool conectado_ = false;
 };
