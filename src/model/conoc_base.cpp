@@ -7,6 +7,8 @@
 #include "util/dialogs.h"
 #include "util/state_files.h"
 
+#include <algorithm>
+
 namespace rez {
 
 std::string quitar_espacios(const std::string& numero) {
@@ -309,6 +311,39 @@ int conoc_base::existe_conocimiento(const std::string& num_guia, int idmanif, in
     int resultado = cons.Eof() ? 0 : static_cast<int>(cons.FieldByName("id").AsInteger());
     cons.Close();
     return resultado;
+}
+
+std::unordered_map<std::string, std::vector<int>>
+conoc_base::ids_por_numero(int idmanif, const std::vector<std::string>& numeros) {
+    // The number as the statement compares it: quoted, and so trimmed and without quotes.
+    std::unordered_map<std::string, std::vector<std::string>> originales;
+    std::vector<std::string> literales;
+    for (const std::string& n : numeros) {
+        std::string literal = cons.StrQuoted(n);
+        auto& lista = originales[literal.substr(1, literal.size() - 2)];
+        if (lista.empty()) literales.push_back(std::move(literal));
+        if (std::find(lista.begin(), lista.end(), n) == lista.end()) lista.push_back(n);
+    }
+    std::unordered_map<std::string, std::vector<int>> ids;
+    constexpr std::size_t kPorSentencia = 200;
+    for (std::size_t desde = 0; desde < literales.size(); desde += kPorSentencia) {
+        std::string lista;
+        for (std::size_t i = desde; i < std::min(literales.size(), desde + kPorSentencia); ++i)
+            lista += (lista.empty() ? "" : ",") + literales[i];
+        nueva_sentencia(cons);
+        cons.SQL().Add("select numero, id from CONOCIMIENTOS");
+        cons.SQL().Add("where manifiesto=" + num(idmanif));
+        cons.SQL().Add("and numero in (" + lista + ")");
+        cons.Open();
+        for (; !cons.Eof(); cons.Next()) {
+            const auto it = originales.find(cons.FieldByName("numero").AsString());
+            if (it == originales.end()) continue;
+            for (const std::string& original : it->second)
+                ids[original].push_back(static_cast<int>(cons.FieldByName("id").AsInteger()));
+        }
+        cons.Close();
+    }
+    return ids;
 }
 
 int conoc_base::doy_id_conoc_busqueda(int idmanif, const std::string& nro) {

@@ -10,6 +10,7 @@
 #include "model/partidas.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace rez {
@@ -104,6 +105,10 @@ public:
     void seteo_tipo_envio(int tipo_de_envio);
 
     int existe_conocimiento(const std::string& num, int idmanif, int idconoc);
+    // For each of `numeros`, the ids recorded under manifest `idmanif` with that number, matched
+    // as existe_conocimiento matches one: a few statements for a whole file's guides.
+    std::unordered_map<std::string, std::vector<int>> ids_por_numero(int idmanif,
+                                                                     const std::vector<std::string>& numeros);
     int doy_id_conoc_busqueda(int idmanif, const std::string& nro);
     void cambio_estado(int cod, int est);
     void cambio_operacion(int cod, const std::string& oper);

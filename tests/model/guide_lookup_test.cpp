@@ -151,4 +151,35 @@ TEST_P(GuideLookupTest, InitialisingKeepsWhatTheImportersNeverFill) {
     EXPECT_EQ(quitar_espacios(" A B\tC "), "AB\tC");
 }
 
+// The look-up of a whole file's numbers answers for each number what the one-number look-up
+// answers, across statements of a few hundred numbers and with the same quoting.
+TEST_P(GuideLookupTest, NumbersLookedUpTogetherMatchTheOneByOneLookUp) {
+    std::vector<std::string> numeros = {"E1", " E1 ", "X1", "NO-ESTA", "O'NEIL", "O NEIL", "E1"};
+    exec(db, "insert into CONOCIMIENTOS (id, numero, manifiesto) values (5, 'O NEIL', 10)");
+    exec(db, "insert into CONOCIMIENTOS (id, numero, manifiesto) values (6, 'E1', 10)");
+    for (int i = 0; i < 450; ++i) {
+        const std::string n = "M" + std::to_string(i);
+        if (i % 3 == 0)
+            exec(db, "insert into CONOCIMIENTOS (id, numero, manifiesto) values (" + std::to_string(100 + i) + ", '" +
+                         n + "', 10)");
+        numeros.push_back(n);
+    }
+    conocimiento c(db, entorno(), false);
+    const auto ids = c.ids_por_numero(10, numeros);
+    for (const std::string& n : numeros) {
+        SCOPED_TRACE(n);
+        const auto it = ids.find(n);
+        const std::vector<int> suyos = it == ids.end() ? std::vector<int>{} : it->second;
+        // Excluding each of its ids in turn, the one-number look-up still finds the others.
+        EXPECT_EQ(c.existe_conocimiento(n, 10, 0) > 0, !suyos.empty());
+        for (int id : suyos)
+            EXPECT_EQ(c.existe_conocimiento(n, 10, id) > 0, suyos.size() > 1);
+    }
+    EXPECT_EQ(ids.at("E1").size(), 2u);
+    EXPECT_EQ(ids.at("O'NEIL"), std::vector<int>{5});
+    EXPECT_EQ(ids.count("NO-ESTA"), 0u);
+    EXPECT_EQ(ids.count("M1"), 0u);
+    EXPECT_EQ(ids.at("M447"), std::vector<int>{547});
+}
+
 REZ_ON_BOTH_ENGINES(GuideLookupTest);

@@ -4,6 +4,7 @@
 #include "model/cou_conocimiento.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,14 @@ void marco_filas_del_archivo(Trabajo& w, const std::string& archivo) {
     // state in the list: the worse of both, with the findings of both.
     std::vector<EstadoGuia> estados;
     std::unordered_map<std::string, std::size_t> posicion; // number -> its place in `estados`
+    // The file's guides by the manifest the save will record them under (a new manifest holds
+    // nothing yet), with their own keys: a taken-over guide must not find itself.
+    struct Buscada {
+        std::size_t estado;
+        std::string numero;
+        int id;
+    };
+    std::map<int, std::vector<Buscada>> por_manifiesto;
     const Manifs& manifs = *w.obj.ManifImp;
     for (int i = 0; i < manifs.Count(); ++i) {
         const ItemManif& item = *manifs.getitem(i);
@@ -39,15 +48,27 @@ void marco_filas_del_archivo(Trabajo& w, const std::string& archivo) {
             conocImport& guia = *c->conoc;
             auto [donde, nueva] = posicion.try_emplace(guia.numero, estados.size());
             if (nueva) estados.push_back(EstadoGuia{guia.numero, 0, {}, false});
-            EstadoGuia* it = &estados[donde->second];
-            it->estado = peor(it->estado, guia.errores_conoc(false));
-            for (const error_conoc& e : guia.errores)
-                if (std::find(it->mensajes.begin(), it->mensajes.end(), e.texto_error) == it->mensajes.end())
-                    it->mensajes.push_back(e.texto_error);
-            // The manifest the save will record the guide under; a new manifest holds nothing yet.
+            EstadoGuia& e = estados[donde->second];
+            e.estado = peor(e.estado, guia.errores_conoc(false));
+            for (const error_conoc& err : guia.errores)
+                if (std::find(e.mensajes.begin(), e.mensajes.end(), err.texto_error) == e.mensajes.end())
+                    e.mensajes.push_back(err.texto_error);
             const int manif = guia.manifiesto != 0 ? guia.manifiesto : item.manif->id;
-            if (!it->ya_existe && manif > 0 && w.obj._conoc)
-                it->ya_existe = w.obj._conoc->existe_conocimiento(guia.numero, manif, guia.id) > 0;
+            if (manif > 0) por_manifiesto[manif].push_back({donde->second, guia.numero, guia.id});
+        }
+    }
+    if (w.obj._conoc) {
+        for (const auto& [manif, buscadas] : por_manifiesto) {
+            std::vector<std::string> numeros;
+            for (const Buscada& b : buscadas)
+                numeros.push_back(b.numero);
+            const auto ids = w.obj._conoc->ids_por_numero(manif, numeros);
+            for (const Buscada& b : buscadas) {
+                const auto it = ids.find(b.numero);
+                if (it != ids.end() &&
+                    std::any_of(it->second.begin(), it->second.end(), [&](int id) { return id != b.id; }))
+                    estados[b.estado].ya_existe = true;
+            }
         }
     }
     for (const EstadoGuia& e : estados)
