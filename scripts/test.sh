@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throwaway PostgreSQL on 127.0.0.1 and runs every
-# test on SQLite and on PostgreSQL.
+# test on SQLite and on PostgreSQL; then builds the suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ and runs it once more (REZ_SANITIZE=0 leaves that
+# pass out). Arguments go to both ctest runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,3 +20,15 @@ else
 fi
 cd "$root/build"
 ctest --output-on-failure -j2 "$@"
+
+if [ "${REZ_SANITIZE:-1}" != 0 ]; then
+  echo "Segunda pasada: AddressSanitizer y UndefinedBehaviorSanitizer"
+  "$root/scripts/build.sh" "$root/build-asan" -DREZ_SANITIZE=ON
+  # Leaks are reported at exit; only third-party caches are suppressed (see the file).
+  export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+  export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  cd "$root/build-asan"
+  # The package of an instrumented build says nothing the first pass did not.
+  ctest --output-on-failure -j2 -E '^paquete' "$@"
+fi

@@ -40,9 +40,10 @@ TEST(ProcesoHijo, AFailingChildIsReportedAndItsPartialOutputDropped) {
         {"killed by a signal",
          [](int fd) {
              escribo_todo(fd, "a medias", 8);
-             std::raise(SIGSEGV);
+             // Not a fault signal: the sanitizers catch those and exit instead.
+             std::raise(SIGKILL);
          },
-         1024, 10, "terminó con la señal 11"},
+         1024, 10, "terminó con la señal 9"},
         {"exits with an error", [](int) { ::_exit(3); }, 1024, 10, "terminó con el código 3"},
         {"raises", [](int) { throw std::runtime_error("x"); }, 1024, 10, "terminó con el código 70"},
         {"hangs",
