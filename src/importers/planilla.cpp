@@ -59,6 +59,17 @@ bool empieza_con(const std::string& bytes, std::string_view firma) {
     return bytes.size() >= firma.size() && std::string_view(bytes).substr(0, firma.size()) == firma;
 }
 
+// The detector also tries the zip formats on what it is given, and raises its parser's
+// errors on damaged ones: any of those is simply not the XML spreadsheet.
+bool es_xml_2003(const std::string& bytes) {
+    try {
+        return orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
+               orcus::format_t::xls_xml;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 const char kNoEsPlanilla[] = "no es un libro .xls, .xlsx ni .ods";
 
 } // namespace
@@ -85,9 +96,7 @@ std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
     std::string bytes;
     if (!leo_comienzo(ruta, static_cast<std::size_t>(kMaxBytesParte) + 1, bytes, es_archivo))
         throw error_planilla(ruta, std::string("no se pudo abrir el archivo (") + std::strerror(errno) + ")");
-    if (static_cast<long long>(bytes.size()) <= kMaxBytesParte && !bytes.empty() &&
-        orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
-            orcus::format_t::xls_xml)
+    if (static_cast<long long>(bytes.size()) <= kMaxBytesParte && !bytes.empty() && es_xml_2003(bytes))
         return abro_xml_2003(ruta, bytes);
     throw error_planilla(ruta, kNoEsPlanilla);
 }
