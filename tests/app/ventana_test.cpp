@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -134,6 +135,36 @@ TEST_P(VentanaTest, F4OpensTheSettingsDialog) {
     });
     QTest::keyClick(v.get(), Qt::Key_F4);
     EXPECT_TRUE(abierto);
+}
+
+// The log pane takes a batch's lines at each repaint; an error box shown in between must not
+// hide the lines written before it.
+TEST_P(VentanaTest, AnErrorBoxFindsEveryEarlierLineInTheLog) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    auto v = std::make_unique<TfrmPrincipal>(
+        std::vector<std::string>{"/alias=" + alias_for(engine())},
+        std::map<ClaseArchivo, Importador>{
+            {ClaseArchivo::JRX, [](Trabajo& w, const std::string&, const std::string&) {
+                 for (int i = 0; i < 50; ++i)
+                     w.muestroDato("linea " + std::to_string(i));
+                 rez::error("falla del importador");
+             }}});
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    std::vector<std::string> visto;
+    QString caja;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!dialogo) return;
+        caja = dialogo->text();
+        visto = lineas(v->memo);
+        dialogo->accept();
+    });
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(caja, "falla del importador");
+    ASSERT_FALSE(visto.empty());
+    EXPECT_EQ(visto.back(), "linea 49");
+    EXPECT_EQ(visto.size(), 3u + 50u); // searching, found, processing, and the importer's lines
 }
 
 REZ_ON_BOTH_ENGINES(VentanaTest);

@@ -35,12 +35,13 @@ constexpr int kRefrescoMs = 40;
 
 TfrmPrincipal::TfrmPrincipal(const std::vector<std::string>& argumentos,
                              std::map<ClaseArchivo, Importador> importadores, QWidget* parent)
-    : QMainWindow(parent), dialogos_(std::make_unique<DialogosQt>(this)) {
+    : QMainWindow(parent), dialogos_(std::make_unique<DialogosQt>(this, [this] { vuelco_log(); })) {
     armo_ventana();
     set_dialogos(dialogos_.get());
     ultimo_refresco_.start();
     app_ = std::make_unique<Aplicacion>(*this, std::move(importadores));
     conectado_ = app_->inicio(argumentos);
+    vuelco_log();
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
@@ -134,16 +135,25 @@ QPushButton* TfrmPrincipal::boton(ClaseArchivo clase) const {
 void TfrmPrincipal::refresco(bool siempre) {
     if (!siempre && ultimo_refresco_.elapsed() < kRefrescoMs) return;
     ultimo_refresco_.restart();
+    vuelco_log();
     // Paint what changed; the operator's clicks wait until the work is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TfrmPrincipal::vuelco_log() {
+    if (log_pendiente_.isEmpty()) return;
+    // One append for the lines since the last repaint: each append scrolls the pane.
+    memo->appendPlainText(log_pendiente_.join(QLatin1Char('\n')));
+    log_pendiente_.clear();
+}
+
 void TfrmPrincipal::muestroDato(const std::string& texto) {
-    memo->appendPlainText(QString::fromStdString(texto));
+    log_pendiente_ << QString::fromStdString(texto);
     refresco(false);
 }
 
 void TfrmPrincipal::limpio_log() {
+    log_pendiente_.clear();
     memo->clear();
 }
 

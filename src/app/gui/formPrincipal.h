@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QStringList>
 #include <QIcon>
 #include <QMainWindow>
 #include <memory>
@@ -60,12 +61,15 @@ public slots:
 private:
     void armo_ventana();
     void refresco(bool siempre);
+    // Writes the lines logged since the last repaint into the log pane.
+    void vuelco_log();
 
     std::unique_ptr<DialogosQt> dialogos_;
     std::unique_ptr<Aplicacion> app_;
     std::map<ClaseArchivo, QPushButton*> botones_;
     QProgressBar* progreso_ = nullptr;
     QElapsedTimer ultimo_refresco_;
+    QStringList log_pendiente_;
     // The rows of each guide number in `lista`, so that marking a file's guides does not walk
     // the whole list for each one.
     QHash<QString, QList<int>> filas_por_guia_;
