@@ -156,6 +156,21 @@ ArchivoZip::ArchivoZip(const std::string& ruta) : ruta_(ruta) {
         zip_error_fini(&e);
         throw error_planilla(ruta, motivo);
     }
+    // A part that claims more compressed bytes than the whole archive holds is damaged; some
+    // readers would size a buffer by that claim.
+    struct stat archivo {};
+    const zip_int64_t partes = zip_get_num_entries(z_, 0);
+    if (::stat(ruta.c_str(), &archivo) != 0) return;
+    for (zip_int64_t i = 0; i < partes; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z_, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE) &&
+            st.comp_size > static_cast<zip_uint64_t>(archivo.st_size)) {
+            zip_discard(z_);
+            z_ = nullptr;
+            throw error_planilla(ruta, "el archivo comprimido está dañado (una parte dice ocupar más que el archivo)");
+        }
+    }
 }
 
 ArchivoZip::~ArchivoZip() {

@@ -224,6 +224,9 @@ TEST(LecturaDePlanillas, FilesThatCannotBeReadNameTheFile) {
              {fixture("parte_enorme.xlsx"),
               "la parte 'xl/worksheets/sheet1.xml' es demasiado grande (más de 64 MB)"},
              {fixture("no_existe.xls"), "no se pudo abrir el archivo"},
+             // Found by fuzzing: a part claiming 2 GB of compressed bytes in a 2 kB file.
+             {test::source_path("fuzz/hallazgos/planilla_ods-orcus-tamano-comprimido.ods"),
+              "una parte dice ocupar más que el archivo"},
              {carpeta, "no es un archivo"},
          }) {
         const std::string mensaje = error_de([&] { Planilla::abro(c.ruta); });
