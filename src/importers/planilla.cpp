@@ -4,7 +4,7 @@
 #include "util/funcionesX.h"
 #include "util/text.h"
 
-#include <orcus/format_detection.hpp>
+#include <pugixml.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -59,15 +59,23 @@ bool empieza_con(const std::string& bytes, std::string_view firma) {
     return bytes.size() >= firma.size() && std::string_view(bytes).substr(0, firma.size()) == firma;
 }
 
-// The detector also tries the zip formats on what it is given, and raises its parser's
-// errors on damaged ones: any of those is simply not the XML spreadsheet.
+// The XML spreadsheet of 2003: well-formed XML whose root is its Workbook. Checked with our own
+// parser, not the reader library's detector, which reads past the end of some damaged texts.
 bool es_xml_2003(const std::string& bytes) {
-    try {
-        return orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
-               orcus::format_t::xls_xml;
-    } catch (const std::exception&) {
-        return false;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default)) return false;
+    const pugi::xml_node raiz = doc.document_element();
+    std::string_view nombre = raiz.name();
+    if (const std::size_t dos_puntos = nombre.find(':'); dos_puntos != std::string_view::npos)
+        nombre.remove_prefix(dos_puntos + 1);
+    if (nombre != "Workbook") return false;
+    for (const pugi::xml_attribute a : raiz.attributes()) {
+        const std::string_view atributo = a.name();
+        if ((atributo == "xmlns" || atributo.rfind("xmlns:", 0) == 0) &&
+            std::string_view(a.value()) == "urn:schemas-microsoft-com:office:spreadsheet")
+            return true;
     }
+    return false;
 }
 
 const char kNoEsPlanilla[] = "no es un libro .xls, .xlsx ni .ods";
