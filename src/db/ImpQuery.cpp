@@ -36,6 +36,7 @@ void TImpQuery::SetQuery(const TStrings& lines) {
 void TImpQuery::Close() {
     active_ = false;
     columns_.clear();
+    posiciones_.clear();
     rows_.clear();
     row_ = 0;
 }
@@ -132,6 +133,7 @@ void TImpQuery::run(bool fetch, const std::string& text) {
         SQLULEN size = 0;
         SQLDescribeCol(stmt_, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable);
         columns_.emplace_back(reinterpret_cast<char*>(name));
+        posiciones_.try_emplace(UpperCase(columns_.back()), columns_.size() - 1);
         kinds.push_back(fetch_kind(type));
     }
     std::string buf(4096, '\0');
@@ -201,22 +203,20 @@ std::string TImpQuery::FieldName(const std::string& name) const {
     return driver_ == "DBF" ? left_chars(name, 10) : name;
 }
 
+long TImpQuery::posicion(const std::string& name) const {
+    const auto it = posiciones_.find(UpperCase(FieldName(name)));
+    return it == posiciones_.end() ? -1 : static_cast<long>(it->second);
+}
+
 bool TImpQuery::HasField(const std::string& name) const {
-    std::string wanted = UpperCase(FieldName(name));
-    for (const std::string& c : columns_)
-        if (UpperCase(c) == wanted) return true;
-    return false;
+    return posicion(name) >= 0;
 }
 
 const TField& TImpQuery::FieldByName(const std::string& name) const {
-    std::string wanted = UpperCase(FieldName(name));
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (UpperCase(columns_[i]) == wanted) {
-            if (Eof()) throw DBError("24000", 0, "El cursor no esta posicionado en una fila");
-            return rows_[row_][i];
-        }
-    }
-    throw DBError("42703", 0, "Campo '" + name + "' no encontrado");
+    const long i = posicion(name);
+    if (i < 0) throw DBError("42703", 0, "Campo '" + name + "' no encontrado");
+    if (Eof()) throw DBError("24000", 0, "El cursor no esta posicionado en una fila");
+    return rows_[row_][static_cast<std::size_t>(i)];
 }
 
 void TImpQuery::GetFieldNames(std::vector<std::string>& list) const {

@@ -9,6 +9,7 @@
 #include "util/fechas.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ public:
 
 private:
     void run(bool fetch, const std::string& text);
+    // The place of the column called `name` (letter case not significant), or -1.
+    long posicion(const std::string& name) const;
 
     DBConn& db_;
     void* stmt_ = nullptr;
@@ -96,6 +99,9 @@ private:
     std::vector<std::pair<std::string, std::string>> params_;
     bool active_ = false;
     std::vector<std::string> columns_;
+    // Each column name in capitals and the place of its first column: a guide's load looks up
+    // some seventy fields by name.
+    std::unordered_map<std::string, std::size_t> posiciones_;
     std::vector<std::vector<TField>> rows_;
     std::size_t row_ = 0;
     long long rows_affected_ = -1;
