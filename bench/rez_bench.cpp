@@ -310,14 +310,16 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
                                ? forma(eventos[i].texto)
                                : "(transaccion)"] += hasta_la_siguiente;
             }
-            if (f.hasta > f.desde) en_corrida["(antes de la primera sentencia)"] += momentos[f.desde] - f.inicio;
+            if (f.hasta > f.desde)
+                en_corrida["(antes de la primera sentencia)"] += momentos[f.desde] - f.inicio;
             std::vector<std::pair<double, std::string>> orden;
             for (const auto& [texto, s] : en_corrida)
                 orden.push_back({s - por_forma[texto], texto});
             std::sort(orden.rbegin(), orden.rend());
             for (std::size_t i = 0; i < orden.size() && i < 6; ++i)
                 std::printf("    %s corrida %.3f s, piso %.3f s: %s\n", f.nombre.c_str(),
-                            en_corrida[orden[i].second], por_forma[orden[i].second], orden[i].second.substr(0, 160).c_str());
+                            en_corrida[orden[i].second], por_forma[orden[i].second],
+                            orden[i].second.substr(0, 160).c_str());
         }
         long sentencias = 0;
         for (std::size_t i = f.desde; i < f.hasta; ++i)

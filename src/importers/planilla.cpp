@@ -172,11 +172,12 @@ ArchivoZip::ArchivoZip(const std::string& ruta) : ruta_(ruta) {
     for (zip_int64_t i = 0; i < partes; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(z_, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE) &&
-            st.comp_size > static_cast<zip_uint64_t>(archivo.st_size)) {
+        if (zip_stat_index(z_, static_cast<zip_uint64_t>(i), 0, &st) == 0 &&
+            (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > static_cast<zip_uint64_t>(archivo.st_size)) {
             zip_discard(z_);
             z_ = nullptr;
-            throw error_planilla(ruta, "el archivo comprimido está dañado (una parte dice ocupar más que el archivo)");
+            throw error_planilla(
+                ruta, "el archivo comprimido está dañado (una parte dice ocupar más que el archivo)");
         }
     }
 }

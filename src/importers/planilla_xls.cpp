@@ -85,10 +85,9 @@ public:
         buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
         if (buf_.size() >= 65536) vacio();
     }
-    void pongo_texto(const char* s) {
-        const std::uint32_t largo = static_cast<std::uint32_t>(s ? std::strlen(s) : 0);
-        pongo(largo);
-        if (largo) buf_.append(s, largo);
+    void pongo_texto(const std::string& s) {
+        pongo(static_cast<std::uint32_t>(s.size()));
+        buf_.append(s);
         if (buf_.size() >= 65536) vacio();
     }
     void vacio() {
@@ -171,7 +170,7 @@ void envio_hoja(const std::string& ruta, int fd) {
             envio.pongo(static_cast<std::uint16_t>(col));
             envio.pongo(static_cast<std::uint8_t>(c.tipo));
             if (c.tipo == TipoCelda::texto)
-                envio.pongo_texto(c.texto.c_str());
+                envio.pongo_texto(c.texto);
             else
                 envio.pongo(c.numero);
         }
@@ -206,7 +205,8 @@ private:
 class PlanillaXls : public Planilla {
 public:
     explicit PlanillaXls(const std::string& ruta) : Planilla(ruta) {
-        SalidaHijo hijo = corro_en_proceso_hijo([&](int fd) { envio_hoja(ruta, fd); }, kMaxDatosHijo, kEsperaHijo);
+        SalidaHijo hijo =
+            corro_en_proceso_hijo([&](int fd) { envio_hoja(ruta, fd); }, kMaxDatosHijo, kEsperaHijo);
         if (!hijo.completa) throw error_planilla(ruta, "el archivo .xls está dañado: " + hijo.motivo);
         Recibo r(hijo.datos);
         Resultado resultado{};

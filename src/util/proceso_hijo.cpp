@@ -66,7 +66,8 @@ SalidaHijo corro_en_proceso_hijo(const std::function<void(int fd)>& trabajo, std
         int listo = ::poll(&p, 1, espera_segundos * 1000);
         if (listo < 0 && errno == EINTR) continue;
         if (listo == 0) {
-            r.motivo = "el proceso de lectura no respondió en " + std::to_string(espera_segundos) + " segundos";
+            r.motivo =
+                "el proceso de lectura no respondió en " + std::to_string(espera_segundos) + " segundos";
             cortado = true;
             break;
         }
@@ -74,7 +75,8 @@ SalidaHijo corro_en_proceso_hijo(const std::function<void(int fd)>& trabajo, std
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (r.datos.size() + static_cast<std::size_t>(n) > maximo) {
-            r.motivo = "es demasiado grande (más de " + std::to_string(maximo / (1024 * 1024)) + " MB de datos)";
+            r.motivo =
+                "es demasiado grande (más de " + std::to_string(maximo / (1024 * 1024)) + " MB de datos)";
             cortado = true;
             break;
         }

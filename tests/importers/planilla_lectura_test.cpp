@@ -247,7 +247,8 @@ TEST(LecturaDePlanillas, FilesFoundByFuzzingAreReadOrRefused) {
         const std::string mensaje = error_de([&] {
             auto p = Planilla::abro(ruta);
             for (int r = 1; r <= std::min(p->filas(), 64); ++r) {
-                for (int c = 1; c <= 24; ++c) p->texto(r, c);
+                for (int c = 1; c <= 24; ++c)
+                    p->texto(r, c);
             }
         });
         if (!mensaje.empty()) {

@@ -160,8 +160,8 @@ TEST_P(GuideLookupTest, NumbersLookedUpTogetherMatchTheOneByOneLookUp) {
     for (int i = 0; i < 450; ++i) {
         const std::string n = "M" + std::to_string(i);
         if (i % 3 == 0)
-            exec(db, "insert into CONOCIMIENTOS (id, numero, manifiesto) values (" + std::to_string(100 + i) + ", '" +
-                         n + "', 10)");
+            exec(db, "insert into CONOCIMIENTOS (id, numero, manifiesto) values (" + std::to_string(100 + i) +
+                         ", '" + n + "', 10)");
         numeros.push_back(n);
     }
     conocimiento c(db, entorno(), false);

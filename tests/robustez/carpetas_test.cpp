@@ -45,7 +45,8 @@ TEST_P(CarpetasTest, MissingInputFolderIsNamedAndTheBatchFindsNothing) {
     if (!corro({alias(), "--lote=yumo"}, r)) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 0) << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "Se encontraron 0 de archivos")) << r.salida_std;
-    EXPECT_TRUE(contiene(r.salida_std, "No se pudo leer la carpeta de entrada '" + falta + "': ")) << r.salida_std;
+    EXPECT_TRUE(contiene(r.salida_std, "No se pudo leer la carpeta de entrada '" + falta + "': "))
+        << r.salida_std;
 }
 
 TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
@@ -77,7 +78,8 @@ TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
         if (!corro({alias(), std::string("--lote=") + c.clase}, r))
             GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
         EXPECT_EQ(r.salida, c.salida) << r.salida_std << r.errores;
-        EXPECT_TRUE(contiene(c.salida == 3 ? r.errores : r.salida_std, c.mensaje)) << r.salida_std << r.errores;
+        EXPECT_TRUE(contiene(c.salida == 3 ? r.errores : r.salida_std, c.mensaje))
+            << r.salida_std << r.errores;
         const std::string procesado = temporal + "/Procesados/" + c.nombre + ".pro";
         const std::string queda = c.procesado ? procesado : archivo;
         EXPECT_EQ(fs::exists(procesado), c.procesado);
@@ -95,7 +97,8 @@ TEST_P(CarpetasTest, ReadOnlyTemporaryFolderEndsTheBatchWithTheFilesInPlace) {
     Corrida r;
     if (!corro({alias(), "--lote=yumo"}, r)) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 3);
-    EXPECT_TRUE(contiene(r.errores, "No se pudo crear la carpeta '" + temporal + "/Procesados/'")) << r.errores;
+    EXPECT_TRUE(contiene(r.errores, "No se pudo crear la carpeta '" + temporal + "/Procesados/'"))
+        << r.errores;
     EXPECT_TRUE(fs::exists(entrada + "/a.xml"));
     EXPECT_TRUE(fs::exists(entrada + "/b.xml"));
 }

@@ -23,7 +23,8 @@ struct Corrida {
 // `respeta_permisos`, a program started by root loses the capabilities that override file
 // permissions, so that a read-only folder is read-only to it too; a machine that does not
 // let it drop them ends the child with status kSinCapacidades.
-Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos, bool respeta_permisos = false);
+Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos,
+                       bool respeta_permisos = false);
 constexpr int kSinCapacidades = 125;
 
 // Starts it and returns its pid, with its outputs going to files under the scratch folder.

@@ -21,7 +21,8 @@ TEST(ProcesoHijo, GathersWhatTheChildWritesInOneOrManyWrites) {
     const std::string mucho(3000000, 'x');
     const SalidaHijo grande = corro_en_proceso_hijo(
         [&](int fd) {
-            for (std::size_t i = 0; i < mucho.size(); i += 1000) escribo_todo(fd, mucho.data() + i, 1000);
+            for (std::size_t i = 0; i < mucho.size(); i += 1000)
+                escribo_todo(fd, mucho.data() + i, 1000);
         },
         mucho.size(), 10);
     EXPECT_TRUE(grande.completa) << grande.motivo;
@@ -55,7 +56,8 @@ TEST(ProcesoHijo, AFailingChildIsReportedAndItsPartialOutputDropped) {
         {"writes too much",
          [](int fd) {
              const std::string mb(1024 * 1024, 'y');
-             for (;;) escribo_todo(fd, mb.data(), mb.size());
+             for (;;)
+                 escribo_todo(fd, mb.data(), mb.size());
          },
          2 * 1024 * 1024, 10, "es demasiado grande (más de 2 MB de datos)"},
     };

@@ -114,7 +114,8 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     w_.muestroDato("Buscando archivos en " + w_.dir_in);
     std::string motivo;
     w_.archivos = listo_archivos(w_.dir_in, w_.extension, &motivo);
-    if (!motivo.empty()) w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " + motivo);
+    if (!motivo.empty())
+        w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " + motivo);
     const int cantidad = static_cast<int>(w_.archivos.size());
     w_.muestroDato("Se encontraron " + std::to_string(cantidad) + " de archivos");
     if (d.id_placeholder) w_.*(d.id_placeholder) = d.valor_placeholder;
@@ -142,8 +143,8 @@ void Principal::reNombrar(const std::string& archivo) {
     // A file of that name already processed, or one gone meanwhile, stays as it is, unreported.
     const int e = muevo_sin_reemplazar(origen, procesado);
     if (e != 0 && e != EEXIST && e != ENOENT)
-        w_.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(destino) + ": " +
-                       std::strerror(e));
+        w_.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(destino) +
+                       ": " + std::strerror(e));
     // A bare name comes from the save run: a file whose move failed leaves the input folder now,
     // but only when the processed folder keeps a file of its name; otherwise it would be lost.
     if (archivo.find('/') == std::string::npos && ::stat(origen.c_str(), &st) == 0 &&

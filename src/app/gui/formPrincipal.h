@@ -7,9 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QStringList>
 #include <QIcon>
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 
 class QPlainTextEdit;
