@@ -23,6 +23,10 @@ foreach(objetivo importador_jrx importador_yumo importador_viajes planilla_xls p
     # One reader target per workbook format: the same source under another file extension.
     add_executable(fuzz_${objetivo} fuzz/planilla.cpp)
     target_compile_definitions(fuzz_${objetivo} PRIVATE REZ_FUZZ_EXTENSION="${CMAKE_MATCH_1}")
+  elseif(objetivo MATCHES "^importador_(.*)$")
+    # One target per XML importer: the same source calling another one.
+    add_executable(fuzz_${objetivo} fuzz/importador.cpp)
+    target_compile_definitions(fuzz_${objetivo} PRIVATE REZ_FUZZ_IMPORTADOR=proceso_xml_${CMAKE_MATCH_1})
   else()
     add_executable(fuzz_${objetivo} fuzz/${objetivo}.cpp)
   endif()

@@ -1,54 +1,16 @@
 // The headless program's summary of each save run, on standard error.
 #include "app/core/consola.h"
-#include "courier_db.h"
+#include "consola_fixture.h"
 #include "util/InifilesX.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using namespace rez;
 using namespace rez::test;
 
 namespace {
-struct Salidas {
-    int estado = -1;
-    std::vector<std::string> salida;
-    std::vector<std::string> errores;
-};
-
-std::vector<std::string> lineas_de(std::istream& in) {
-    std::vector<std::string> out;
-    std::string l;
-    while (std::getline(in, l))
-        out.push_back(l);
-    return out;
-}
-
-Salidas corro(const std::string& argumentos) {
-    const std::string errores = scratch_folder() + "/resumen_stderr.txt";
-    const std::string orden = std::string(REZ_BINARY_DIR) + "/rezadavede " + argumentos + " 2>" + errores;
-    Salidas r;
-    FILE* p = popen(orden.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::string todo;
-    while (fgets(buf.data(), buf.size(), p))
-        todo += buf.data();
-    const int estado = pclose(p);
-    r.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    std::istringstream ss(todo);
-    r.salida = lineas_de(ss);
-    std::ifstream err(errores);
-    r.errores = lineas_de(err);
-    return r;
-}
-
 long cuantas(const std::vector<std::string>& lineas, const std::string& fin) {
     return std::count_if(lineas.begin(), lineas.end(), [&](const std::string& l) {
         return l.size() >= fin.size() && l.compare(l.size() - fin.size(), fin.size(), fin) == 0;
@@ -67,19 +29,13 @@ TEST(TextoResumen, SavedAndNotSavedInTheOperatorsWords) {
         EXPECT_EQ(texto_resumen(c.r), c.texto);
 }
 
-class ConsolaResumenTest : public CourierDbTest {
+class ConsolaResumenTest : public ConsolaFixture {
 protected:
     void SetUp() override {
-        CourierDbTest::SetUp();
+        ConsolaFixture::SetUp();
         if (IsSkipped()) return;
-        escribo_login(engine());
-        const CarpetasFuente c = preparo_carpetas("cr", {"YUMO"}, "xml");
-        entrada = c.entrada;
-        temporal = c.temporal;
-        db.DeConnect();
+        preparo("cr", {"YUMO"});
     }
-    std::string alias() { return "/ALIAS=" + alias_for(engine()); }
-    std::string entrada, temporal;
 };
 
 TEST_P(ConsolaResumenTest, EachSaveRunPrintsItsSummaryOnStandardErrorOnly) {

@@ -1,5 +1,8 @@
-// The YUMO importer reading one file of arbitrary bytes into the run's collection.
+// One XML importer reading a file of arbitrary bytes into the run's collection; the importer is
+// named at build time by REZ_FUZZ_IMPORTADOR (proceso_xml_jrx, _yumo or _viajes).
 #include "base_courier.h"
+#include "importers/jrx.h"
+#include "importers/viajes.h"
 #include "importers/yumo.h"
 
 #include <stdexcept>
@@ -8,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t tam) {
     rez::Trabajo& w = rez::fuzz::trabajo();
     const std::string nombre = rez::fuzz::archivo_de(datos, tam, "entrada.xml");
     try {
-        rez::proceso_xml_yumo(w, rez::fuzz::carpeta() + "/entrada", nombre);
+        rez::REZ_FUZZ_IMPORTADOR(w, rez::fuzz::carpeta() + "/entrada", nombre);
     } catch (const std::exception&) {
         // A database error ends the batch with its message: an outcome, not a fault.
     }
