@@ -6,6 +6,10 @@
 #include "util/InifilesX.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace rez::test {
 
@@ -16,6 +20,31 @@ inline QApplication& aplicacion_qt() {
     static char* argv[] = {nombre, nullptr};
     static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
     return *app;
+}
+
+// Hands the next modal box of type T to `manejo` once it is open. The window repaints, and so
+// runs pending timers, while a batch works, before its box opens: a one-shot timer could fire
+// too early and leave the box waiting for a click forever. This one looks until the box is
+// there; past `plazo_ms` it closes whatever box is open, so that the test fails instead of
+// hanging. The handler lives as long as the returned timer.
+template <class T>
+std::unique_ptr<QTimer> al_abrirse(std::function<void(T*)> manejo, int plazo_ms = 60000) {
+    auto reloj = std::make_unique<QTimer>();
+    QTimer* r = reloj.get();
+    auto desde = std::make_shared<QElapsedTimer>();
+    desde->start();
+    QObject::connect(r, &QTimer::timeout, [r, manejo = std::move(manejo), desde, plazo_ms] {
+        QWidget* caja = QApplication::activeModalWidget();
+        if (auto* buscada = qobject_cast<T*>(caja)) {
+            r->stop();
+            manejo(buscada);
+        } else if (caja && desde->elapsed() > plazo_ms) {
+            r->stop();
+            caja->close();
+        }
+    });
+    r->start(5);
+    return reloj;
 }
 
 class VentanaFixture : public CourierDbTest {

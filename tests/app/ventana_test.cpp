@@ -19,7 +19,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,13 +124,10 @@ TEST_P(VentanaTest, F4OpensTheSettingsDialog) {
     v->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
     bool abierto = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialogo = qobject_cast<TfrmConfig*>(QApplication::activeModalWidget());
-        abierto = dialogo != nullptr;
-        if (dialogo) {
-            EXPECT_EQ(dialogo->windowTitle(), "Configuración");
-            dialogo->btnCancelar->click();
-        }
+    auto manejo = al_abrirse<TfrmConfig>([&](TfrmConfig* dialogo) {
+        abierto = true;
+        EXPECT_EQ(dialogo->windowTitle(), "Configuración");
+        dialogo->btnCancelar->click();
     });
     QTest::keyClick(v.get(), Qt::Key_F4);
     EXPECT_TRUE(abierto);
@@ -153,9 +149,7 @@ TEST_P(VentanaTest, AnErrorBoxFindsEveryEarlierLineInTheLog) {
     v->show();
     std::vector<std::string> visto;
     QString caja;
-    QTimer::singleShot(0, [&] {
-        auto* dialogo = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!dialogo) return;
+    auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* dialogo) {
         caja = dialogo->text();
         visto = lineas(v->memo);
         dialogo->accept();
