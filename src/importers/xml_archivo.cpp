@@ -63,7 +63,8 @@ std::string decodifico_xml(const std::string& bytes) {
 bool leo_texto_xml(const std::string& path, std::string& utf8) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    // Read in one piece: files of thousands of guides are several megabytes.
+    // Straight into one string (a string stream copies it once more): files of thousands of
+    // guides are several megabytes.
     std::string bytes;
     char bloque[1 << 16];
     while (in.read(bloque, sizeof bloque) || in.gcount() > 0)

@@ -320,9 +320,9 @@ conoc_base::ids_por_numero(int idmanif, const std::vector<std::string>& numeros)
     std::vector<std::string> literales;
     for (const std::string& n : numeros) {
         std::string literal = cons.StrQuoted(n);
-        auto& lista = originales[literal.substr(1, literal.size() - 2)];
-        if (lista.empty()) literales.push_back(std::move(literal));
-        if (std::find(lista.begin(), lista.end(), n) == lista.end()) lista.push_back(n);
+        auto& mismos = originales[literal.substr(1, literal.size() - 2)];
+        if (mismos.empty()) literales.push_back(std::move(literal));
+        if (std::find(mismos.begin(), mismos.end(), n) == mismos.end()) mismos.push_back(n);
     }
     std::unordered_map<std::string, std::vector<int>> ids;
     constexpr std::size_t kPorSentencia = 200;
