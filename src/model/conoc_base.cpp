@@ -198,6 +198,8 @@ std::vector<std::string> conoc_base::lineas_update(const TImpQuery& q) const {
 }
 
 int conoc_base::salvo_guia(TImpQuery& q) {
+    motivo_no_grabada.clear();
+    numeracion_conservada = false;
     if (entorno_->conf && entorno_->conf->quitar_espacios) numero = quitar_espacios(numero);
     const int id_anterior = id;
     Transaccion tx(db_);
@@ -223,6 +225,7 @@ int conoc_base::salvo_guia(TImpQuery& q) {
         } catch (const DBError& e) {
             tx.deshacer();
             id = id_anterior;
+            motivo_no_grabada = e.what();
             error(std::string(DBError::kind_name) + " error raised, with message : " + e.what());
             return 3;
         }

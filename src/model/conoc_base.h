@@ -90,6 +90,11 @@ public:
     bool obsequio = false;
     bool pagoConfirmado = false;
     errores_conoc_lista errores;
+    // Why the last save gave 3 (the guide was not written), for the save run's report.
+    std::string motivo_no_grabada;
+    // Set by the last save when the recorded row was already numbered by customs, so its
+    // numbering and state were kept.
+    bool numeracion_conservada = false;
     ::rez::mercaderias mercaderias;
     ::rez::pagos pagos;
     asociaciones Asoc;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,13 @@ bool contains(std::string_view s, std::string_view what);
 
 std::vector<std::string> split_lines(std::string_view text);
 std::string join_lines(const std::vector<std::string>& lines, std::string_view sep = "\n");
+
+// A number that is not finite (infinity, not-a-number) has no SQL literal: whoever writes one
+// gets this error instead of a statement that names a column "inf".
+class ValorNoFinito : public std::runtime_error {
+public:
+    ValorNoFinito() : std::runtime_error("valor numerico no finito") {}
+};
 
 // Numbers in SQL and in files never depend on the locale.
 // Shortest general decimal text with up to 15 significant digits and a point.
