@@ -62,6 +62,31 @@ TEST_P(VistasTest, LayoutIsReadInPositionOrder) {
     EXPECT_TRUE(columnas[7].a_derecha); // INT
 }
 
+// A hidden view is never shown, even when the table still gives it a position: one that
+// keeps its old place, and one that shares a place with the visible view there.
+TEST_P(VistasTest, HiddenViewsAreNotShownWhateverTheirPosition) {
+    exec(db, "update VISTASCONOC set visible=0 where id=9");
+    exec(db, "update VISTASCONOC set posicion=2 where id=10");
+    cou_vistas v(db);
+    EXPECT_EQ(v.count_visibles(), 8);
+    EXPECT_EQ(v.getvisible(8), nullptr);
+    ASSERT_NE(v.getvisible(1), nullptr);
+    EXPECT_EQ(v.getvisible(1)->id, 2);
+    const std::vector<ColumnaVista> columnas = v.seteo_listview();
+    ASSERT_EQ(columnas.size(), 8u);
+    EXPECT_EQ(columnas[1].titulo, "Consignatario");
+    EXPECT_EQ(columnas[7].titulo, "Obsequio");
+
+    tipos_envio tipos(db);
+    monedas mon(db);
+    tipo_doc docs(db);
+    TImpQuery guias(db);
+    guias.SQL().Add("select * from CONOCIMIENTOS order by id");
+    guias.Open();
+    EXPECT_EQ(v.doy_texto_item(1, guias, tipos, mon, docs), "ANA");
+    EXPECT_EQ(v.doy_texto_item(8, guias, tipos, mon, docs), "");
+}
+
 TEST_P(VistasTest, ItemTextsShowNamesFlagsAndDecimals) {
     cou_vistas v(db);
     tipos_envio tipos(db);
