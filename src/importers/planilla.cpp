@@ -119,6 +119,7 @@ std::string Planilla::texto(int fila, int columna) const {
     switch (c.tipo) {
     case TipoCelda::numero:
     case TipoCelda::fecha:
+    case TipoCelda::logico:
         return FloatToStr(c.numero);
     case TipoCelda::vacia:
         return "";
@@ -134,6 +135,7 @@ double Planilla::numero(int fila, int columna) const {
     switch (c.tipo) {
     case TipoCelda::numero:
     case TipoCelda::fecha:
+    case TipoCelda::logico:
         return c.numero;
     case TipoCelda::vacia:
         return 0;

@@ -2,9 +2,11 @@
 // the format itself bounds a sheet to 65536 rows and 256 columns, and FreeXL refuses files
 // that claim more. A damaged file can make FreeXL read outside its own buffers, so it runs in a
 // child process that hands the sheet's cells over a pipe: whatever the file does to the
-// library, the importer gets a message.
+// library, the importer gets a message. FreeXL reads logical values as numbers and error
+// values as empty cells; the child finds those cells in the file's records itself.
 #include "importers/planilla_formatos.h"
 
+#include "importers/planilla_xls_biff.h"
 #include "util/escritura.h"
 #include "util/fechas.h"
 #include "util/proceso_hijo.h"
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -132,6 +136,23 @@ Celda celda_de(const FreeXL_CellValue& v) {
     return c;
 }
 
+// The logical and error cells of the file's first sheet, ordered as the child sends cells.
+std::vector<CeldaXls> logicos_y_errores(const std::string& ruta) {
+    std::ifstream in(ruta, std::ios::binary);
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff tamano = in.tellg();
+    // A file larger than any sheet's data the child may send is not looked through.
+    if (tamano <= 0 || static_cast<std::size_t>(tamano) > kMaxDatosHijo) return {};
+    in.seekg(0);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<CeldaXls> celdas = logicos_y_errores_xls(bytes);
+    std::stable_sort(celdas.begin(), celdas.end(), [](const CeldaXls& a, const CeldaXls& b) {
+        return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
+    });
+    return celdas;
+}
+
 // Runs in the child: reads the first sheet and sends it.
 void envio_hoja(const std::string& ruta, int fd) {
     Envio envio(fd);
@@ -156,20 +177,30 @@ void envio_hoja(const std::string& ruta, int fd) {
     if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(h, &filas, &columnas);
     if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
 
+    const std::vector<CeldaXls> marcadas = logicos_y_errores(ruta);
+    auto marcada = marcadas.begin();
     envio.pongo(Resultado::leida);
     envio.pongo(static_cast<std::int32_t>(0));
     envio.pongo(static_cast<std::uint32_t>(filas));
     envio.pongo(static_cast<std::uint16_t>(columnas));
     for (unsigned int f = 0; f < filas; ++f) {
         for (unsigned short col = 0; col < columnas; ++col) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, f, col, &v) != FREEXL_OK) continue;
-            const Celda c = celda_de(v);
+            while (marcada != marcadas.end() &&
+                   (marcada->fila < f || (marcada->fila == f && marcada->columna < col)))
+                ++marcada;
+            Celda c;
+            if (marcada != marcadas.end() && marcada->fila == f && marcada->columna == col) {
+                c = marcada->celda;
+            } else {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(h, f, col, &v) != FREEXL_OK) continue;
+                c = celda_de(v);
+            }
             if (c.tipo == TipoCelda::vacia) continue;
             envio.pongo(static_cast<std::uint32_t>(f));
             envio.pongo(static_cast<std::uint16_t>(col));
             envio.pongo(static_cast<std::uint8_t>(c.tipo));
-            if (c.tipo == TipoCelda::texto)
+            if (c.tipo == TipoCelda::texto || c.tipo == TipoCelda::error)
                 envio.pongo_texto(c.texto);
             else
                 envio.pongo(c.numero);
@@ -239,7 +270,8 @@ public:
             if (tipo > static_cast<std::uint8_t>(TipoCelda::error))
                 throw error_planilla(ruta, "el archivo .xls está dañado");
             c.tipo = static_cast<TipoCelda>(tipo);
-            const bool ok = c.tipo == TipoCelda::texto ? r.tomo_texto(c.texto) : r.tomo(c.numero);
+            const bool ok = c.tipo == TipoCelda::texto || c.tipo == TipoCelda::error ? r.tomo_texto(c.texto)
+                                                                                     : r.tomo(c.numero);
             if (!ok) throw error_planilla(ruta, "el archivo .xls está dañado");
             claves_.push_back(clave(f, col));
             celdas_.push_back(std::move(c));

@@ -1,6 +1,6 @@
-// .ods workbooks and the XML spreadsheet of 2003 through liborcus. liborcus keeps the cells of
-// a sheet in runs, so a row repeated a million times costs no more than one; what is parsed is
-// bounded by the size check of the content part (or of the file) before liborcus sees it.
+// The XML spreadsheet of 2003 through liborcus. liborcus keeps the cells of a sheet in runs, so
+// a row repeated a million times costs no more than one; what is parsed is bounded by the size
+// check of the file before liborcus sees it.
 #include "importers/planilla_formatos.h"
 
 #include "util/funcionesX.h"
@@ -8,7 +8,6 @@
 #include <ixion/address.hpp>
 #include <ixion/cell_access.hpp>
 #include <ixion/model_context.hpp>
-#include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xls_xml.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
@@ -80,7 +79,7 @@ protected:
                 c.numero = celda.get_numeric_value();
                 break;
             case ixion::cell_value_t::boolean:
-                c.tipo = TipoCelda::numero;
+                c.tipo = TipoCelda::logico;
                 c.numero = celda.get_boolean_value() ? 1 : 0;
                 break;
             case ixion::cell_value_t::error:
@@ -102,16 +101,6 @@ private:
 };
 
 } // namespace
-
-std::unique_ptr<Planilla> abro_ods(const std::string& ruta, const ArchivoZip& zip) {
-    if (zip.tamano("content.xml") > Planilla::kMaxBytesParte)
-        throw error_planilla(ruta, "la parte 'content.xml' es demasiado grande (más de " +
-                                       std::to_string(Planilla::kMaxBytesParte / (1024 * 1024)) + " MB)");
-    return std::make_unique<PlanillaOrcus>(ruta, [&](ss::import_factory& f) {
-        orcus::orcus_ods filtro(&f);
-        filtro.read_file(ruta);
-    });
-}
 
 std::unique_ptr<Planilla> abro_xml_2003(const std::string& ruta, const std::string& bytes) {
     return std::make_unique<PlanillaOrcus>(ruta, [&](ss::import_factory& f) {
