@@ -6,7 +6,6 @@
 // of paragraphs, runs of blanks, tabs and line breaks.
 #include "importers/planilla_formatos.h"
 
-#include "util/fechas.h"
 #include "util/text.h"
 
 #include <pugixml.hpp>
@@ -99,29 +98,6 @@ bool tiene_parrafo(pugi::xml_node celda) {
     return false;
 }
 
-// Digits at s[pos, pos+n) as a number; false when they are not all digits.
-bool digitos(std::string_view s, std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > s.size()) return false;
-    out = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-// "1985-03-14" or "2024-02-29T13:30:00[.fraction]" as a serial day number.
-bool fecha_de(std::string_view s, double& out) {
-    int y, m, d, hh = 0, nn = 0, ss = 0;
-    if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !digitos(s, 0, 4, y) || !digitos(s, 5, 2, m) ||
-        !digitos(s, 8, 2, d) || !TryEncodeDate(y, m, d, out))
-        return false;
-    if (s.size() > 10 && s[10] == 'T' && digitos(s, 11, 2, hh) && digitos(s, 14, 2, nn))
-        digitos(s, 17, 2, ss);
-    out += (hh * 3600 + nn * 60 + ss) / 86400.0;
-    return true;
-}
-
 // A duration "PT13H30M00S" (hours may pass 24; seconds may carry a fraction) in days.
 bool duracion_de(std::string_view s, double& out) {
     if (s.size() < 3 || s.substr(0, 2) != "PT") return false;
@@ -167,7 +143,7 @@ Celda decodifico(pugi::xml_node c) {
         out.numero = StrToFloatDef(valor(c, "office:value"), &ok);
         out.tipo = TipoCelda::numero;
     } else if (tipo == "date") {
-        ok = fecha_de(valor(c, "office:date-value"), out.numero);
+        ok = serial_iso(valor(c, "office:date-value"), out.numero);
         out.tipo = TipoCelda::fecha;
     } else if (tipo == "time") {
         ok = duracion_de(valor(c, "office:time-value"), out.numero);

@@ -40,34 +40,20 @@ std::string motivo_freexl(int rc) {
     }
 }
 
-// Digits at s[pos, pos+n) as a number; false when they are not all digits.
-bool entero(const char* s, std::size_t largo, std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > largo) return false;
-    out = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
 // FreeXL gives dates as "YYYY-MM-DD", date-times as "YYYY-MM-DD HH:MM:SS" and times as
 // "HH:MM:SS"; the reader answers them as serial day numbers.
-bool serial_de(const char* s, int tipo, double& out) {
-    const std::size_t largo = std::char_traits<char>::length(s);
+bool serial_de(std::string_view s, int tipo, double& out) {
     out = 0;
     std::size_t pos_hora = 0;
     if (tipo != FREEXL_CELL_TIME) {
         int y, m, d;
-        if (!entero(s, largo, 0, 4, y) || !entero(s, largo, 5, 2, m) || !entero(s, largo, 8, 2, d))
-            return false;
+        if (!digitos(s, 0, 4, y) || !digitos(s, 5, 2, m) || !digitos(s, 8, 2, d)) return false;
         if (!TryEncodeDate(y, m, d, out)) return false;
         if (tipo == FREEXL_CELL_DATE) return true;
         pos_hora = 11;
     }
     int hh, nn, ss;
-    if (!entero(s, largo, pos_hora, 2, hh) || !entero(s, largo, pos_hora + 3, 2, nn) ||
-        !entero(s, largo, pos_hora + 6, 2, ss))
+    if (!digitos(s, pos_hora, 2, hh) || !digitos(s, pos_hora + 3, 2, nn) || !digitos(s, pos_hora + 6, 2, ss))
         return false;
     out += (hh * 3600 + nn * 60 + ss) / 86400.0;
     return true;

@@ -8,7 +8,6 @@
 // own date system, and the sheet's declared dimension together with the extent of its cells.
 #include "importers/planilla_formatos.h"
 
-#include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
@@ -374,7 +373,7 @@ private:
             out.tipo = TipoCelda::logico;
             out.numero = Trim(valor) == "1" ? 1 : 0;
         } else if (t == "d") {
-            if (fecha_iso(valor, out.numero))
+            if (serial_iso(valor, out.numero))
                 out.tipo = TipoCelda::fecha;
             else {
                 out.tipo = TipoCelda::texto;
@@ -395,24 +394,6 @@ private:
             }
         }
         return out;
-    }
-
-    // "2024-02-29", "2024-02-29T13:30:00" (fractions of a second ignored) as a serial.
-    static bool fecha_iso(const std::string& s, double& out) {
-        auto num = [&](std::size_t pos, std::size_t n, int& v) {
-            if (pos + n > s.size()) return false;
-            v = 0;
-            for (std::size_t i = pos; i < pos + n; ++i) {
-                if (s[i] < '0' || s[i] > '9') return false;
-                v = v * 10 + (s[i] - '0');
-            }
-            return true;
-        };
-        int y, m, d, hh = 0, nn = 0, ss = 0;
-        if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d) || !TryEncodeDate(y, m, d, out)) return false;
-        if (s.size() > 10 && s[10] == 'T' && num(11, 2, hh) && num(14, 2, nn)) num(17, 2, ss);
-        out += (hh * 3600 + nn * 60 + ss) / 86400.0;
-        return true;
     }
 
     // Days from 1899-12-30 to 1904-01-01.

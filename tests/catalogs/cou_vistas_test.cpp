@@ -23,6 +23,19 @@ protected:
         return lista;
     }
 
+    // The catalogs that name codes, and the guides in id order, for the texts of the columns.
+    struct Guias {
+        explicit Guias(DBConn& db) : tipos(db), mon(db), docs(db), cons(db) {
+            cons.SQL().Add("select * from CONOCIMIENTOS order by id");
+            cons.Open();
+        }
+        std::string texto(cou_vistas& v, int i) { return v.doy_texto_item(i, cons, tipos, mon, docs); }
+        tipos_envio tipos;
+        monedas mon;
+        tipo_doc docs;
+        TImpQuery cons;
+    };
+
     void SetUp() override {
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
@@ -77,46 +90,36 @@ TEST_P(VistasTest, HiddenViewsAreNotShownWhateverTheirPosition) {
     EXPECT_EQ(columnas[1].titulo, "Consignatario");
     EXPECT_EQ(columnas[7].titulo, "Obsequio");
 
-    tipos_envio tipos(db);
-    monedas mon(db);
-    tipo_doc docs(db);
-    TImpQuery guias(db);
-    guias.SQL().Add("select * from CONOCIMIENTOS order by id");
-    guias.Open();
-    EXPECT_EQ(v.doy_texto_item(1, guias, tipos, mon, docs), "ANA");
-    EXPECT_EQ(v.doy_texto_item(8, guias, tipos, mon, docs), "");
+    Guias guias(db);
+    EXPECT_EQ(guias.texto(v, 1), "ANA");
+    EXPECT_EQ(guias.texto(v, 8), "");
 }
 
 TEST_P(VistasTest, ItemTextsShowNamesFlagsAndDecimals) {
     cou_vistas v(db);
-    tipos_envio tipos(db);
-    monedas mon(db);
-    tipo_doc docs(db);
-    TImpQuery guias(db);
-    guias.SQL().Add("select * from CONOCIMIENTOS order by id");
-    guias.Open();
+    Guias guias(db);
 
     const std::vector<std::string> primera = {
         "G-1", "ANA", "C - PEQUENAS COMPRAS HASTA USD 100", "DOLAR USA", "12.50", "1.500", "3", "SI", "M1"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), primera[i]) << i;
-    guias.Next();
+        EXPECT_EQ(guias.texto(v, i), primera[i]) << i;
+    guias.cons.Next();
     const std::vector<std::string> segunda = {"G-2", "LUIS", "- NO DETERMINADO", "", "7.00", "0.000", "1",
                                               "NO",  ""};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), segunda[i]) << i;
-    EXPECT_EQ(v.doy_texto_item(9, guias, tipos, mon, docs), "");
+        EXPECT_EQ(guias.texto(v, i), segunda[i]) << i;
+    EXPECT_EQ(guias.texto(v, 9), "");
 
     // The hidden columns, shown through the layout screen's list.
     v.actualizo(muestro_solo(v, {10, 12, 13, 14}));
-    guias.First();
+    guias.cons.First();
     const std::vector<std::string> ocultas = {"CEDULA DE IDENTIDAD", "EURO", "NO", "SI"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), ocultas[i]) << i;
-    guias.Next();
+        EXPECT_EQ(guias.texto(v, i), ocultas[i]) << i;
+    guias.cons.Next();
     const std::vector<std::string> ocultas2 = {"", "LIBRA ESTERLINA", "SI", "NO"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), ocultas2[i]) << i;
+        EXPECT_EQ(guias.texto(v, i), ocultas2[i]) << i;
 }
 
 TEST_P(VistasTest, ScreenChangesAreWrittenBackAndReadAtTheNextStart) {

@@ -32,6 +32,14 @@ template <class F> std::string error_de(F f) {
     return "";
 }
 
+// A file name as a test name: letters and digits, the rest as "_".
+std::string nombre_de_archivo(const testing::TestParamInfo<const char*>& i) {
+    std::string n = i.param;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
 // ------------------------------------------------------------------ one sheet, four writers
 
 class LecturaPorEscritor : public testing::TestWithParam<const char*> {};
@@ -118,12 +126,7 @@ TEST_P(LecturaPorEscritor, NumbersDoNotDependOnTheLocale) {
 INSTANTIATE_TEST_SUITE_P(Escritores, LecturaPorEscritor,
                          testing::Values("lectura.xls", "lectura_xlsxwriter.xlsx", "lectura_openpyxl.xlsx",
                                          "lectura.ods"),
-                         [](const testing::TestParamInfo<const char*>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         nombre_de_archivo);
 
 // ------------------------------------------------------------------ what writers vary in
 
@@ -235,12 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Escritores, CeldasDeOficina,
                          testing::Values("prealerta_celdas.xlsx", "prealerta_celdas_libreoffice.xls",
                                          "prealerta_celdas_libreoffice.xlsx",
                                          "prealerta_celdas_libreoffice.ods"),
-                         [](const testing::TestParamInfo<const char*>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         nombre_de_archivo);
 
 TEST(LecturaDePlanillas, LogicalValuesAreNotNumbers) {
     for (const char* archivo :
