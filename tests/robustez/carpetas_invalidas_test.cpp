@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 using namespace rez;
 using namespace rez::test;
 
-namespace {
-bool contiene(const std::string& texto, const std::string& parte) {
-    return texto.find(parte) != std::string::npos;
-}
-} // namespace
-
 class CarpetasInvalidasTest : public ProcesoTest {};
 
 TEST_P(CarpetasInvalidasTest, TheBatchIsRefusedAndNothingIsTouched) {

@@ -15,10 +15,6 @@ namespace {
 
 const char kYumo[] = "samples/yumo/yumo_20240311.xml";
 
-bool contiene(const std::string& texto, const std::string& parte) {
-    return texto.find(parte) != std::string::npos;
-}
-
 } // namespace
 
 class CarpetasTest : public ProcesoTest {

@@ -13,10 +13,6 @@ using namespace rez::test;
 
 namespace {
 
-bool contiene(const std::string& texto, const std::string& parte) {
-    return texto.find(parte) != std::string::npos;
-}
-
 // Lines of `texto` that start with `inicio`.
 std::vector<std::string> lineas_con(const std::string& texto, const std::string& inicio) {
     std::vector<std::string> out;
