@@ -167,8 +167,8 @@ TEST_P(EshopTest, ConversionErrorEndsTheBatchAndEarlierGuidesStay) {
         EXPECT_EQ(dialogos.errores[0],
                   "El valor declarado de la fila 4 del archivo 'eshop_error_fila4.xls' no es un "
                   "número con el separador decimal del sistema: '1.250,50'");
-        EXPECT_EQ(pantalla.log.back(), "Procesando archivo: eshop_error_fila4.xls");
-        EXPECT_TRUE(fs::exists(in + "/eshop_error_fila4.xls"));
+        EXPECT_EQ(pantalla.log.back(), "Archivo rechazado: eshop_error_fila4.xls: " + dialogos.errores[0]);
+        EXPECT_TRUE(fs::exists(temp + "/Rechazados/eshop_error_fila4.xls"));
         ItemManif& m = *obj.ManifImp->getitem(0);
         EXPECT_EQ(numeros(m), (std::vector<std::string>{"ES800000001", "ES800000002"})) << nombre_locale;
         EXPECT_EQ(guia(m, "ES800000001")->ValorFOB, 10.25);

@@ -233,8 +233,9 @@ TEST_P(PreAlertaTest, UnreadableWorkbooksAndDatesEndTheBatch) {
         ASSERT_EQ(dialogos.errores.size(), 1u) << c.archivo;
         for (const char* f : c.fragmentos)
             EXPECT_NE(dialogos.errores[0].find(f), std::string::npos) << dialogos.errores[0];
-        // The batch ended before the file was moved.
-        EXPECT_TRUE(fs::exists(in + "/" + c.archivo));
+        // The batch ended before the file was processed: it was refused instead.
+        EXPECT_TRUE(fs::exists(temp + "/Rechazados/" + std::string(c.archivo)));
+        EXPECT_FALSE(fs::exists(in + "/" + c.archivo));
         EXPECT_FALSE(fs::exists(temp + "/Procesados/" + std::string(c.archivo) + ".pro"));
         EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 0);
     }

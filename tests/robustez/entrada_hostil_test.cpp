@@ -222,10 +222,13 @@ TEST_P(EntradaHostilTest, CadaArchivoTieneSuMensajeYElLoteSigueDondeDebe) {
         // Nothing of the password file reaches the output.
         EXPECT_EQ(r.salida_std.find("root:"), std::string::npos);
         EXPECT_EQ(r.salida_std.find("lollollollollollol"), std::string::npos);
-        // No file is ever lost: it is in the input folder or among the processed ones.
+        // No file is ever lost: it is processed, or it ended the batch and was refused, or the
+        // batch never reached it.
+        const bool rechazado = fs::exists(temporal + "/Rechazados/" + malo);
+        EXPECT_EQ(rechazado, !c.sigue);
         for (const std::string& f : {malo, bueno}) {
             const bool procesado = fs::exists(temporal + "/Procesados/" + f + ".pro");
-            EXPECT_NE(procesado, fs::exists(entrada + "/" + f)) << f;
+            EXPECT_EQ(procesado + fs::exists(entrada + "/" + f) + (f == malo && rechazado), 1) << f;
             EXPECT_EQ(procesado, c.sigue) << f;
         }
     }
@@ -254,7 +257,7 @@ TEST_P(EntradaHostilTest, ArchivoDeCienMegas) {
     ASSERT_TRUE(xls.termino_bien()) << xls.errores;
     EXPECT_EQ(xls.salida, 3);
     EXPECT_NE(xls.errores.find("No se pudo leer la planilla"), std::string::npos) << xls.errores;
-    EXPECT_TRUE(fs::exists(entrada + "/b_grande.xls"));
+    EXPECT_TRUE(fs::exists(temporal + "/Rechazados/b_grande.xls"));
     EXPECT_LT(xls.rss_max_kb, 12 * static_cast<long>(kBytes / 1024)) << "KB";
     std::cout << "Memoria maxima con 100 MB de planilla: " << xls.rss_max_kb / 1024 << " MB" << std::endl;
 }
