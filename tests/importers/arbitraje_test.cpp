@@ -22,6 +22,19 @@ std::string xml_cambio(const std::string& texto) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cambio>" + texto + "</cambio>";
 }
 
+const std::size_t kMega = 1024 * 1024;
+
+// An answer of rate 1.5 that is `bytes` long, blanks filling its root.
+std::string cambio_de(std::size_t bytes) {
+    const std::string cambio = xml_cambio("1.5");
+    return cambio.substr(0, cambio.size() - 9) + std::string(bytes - cambio.size(), ' ') + "</cambio>";
+}
+
+// A response that does not announce its length: the body runs until the connection closes.
+std::string sin_largo(const std::string& cuerpo) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + cuerpo;
+}
+
 class ArbitrajeTest : public JrxTest {
 protected:
     // Points the rate lookup at `base`.
@@ -78,6 +91,12 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         {"error 500 aunque traiga un cambio", respuesta_http(500, xml_cambio("1.1")), kFallo, 0},
         {"error 404", respuesta_http(404, "<error>no existe</error>"), kFallo, 0},
         {"redireccion: no se sigue", respuesta_http(302, "", "Location: /otro\r\n"), kFallo, 0},
+        // The body is bounded at 1 MB, whether the server announces its length or not.
+        {"cuerpo de 1 MB justo", respuesta_http(200, cambio_de(kMega)), kExito, 1.5},
+        {"cuerpo de 1 MB justo sin largo anunciado", sin_largo(cambio_de(kMega)), kExito, 1.5},
+        {"cuerpo de un byte de mas", respuesta_http(200, cambio_de(kMega + 1)), kFallo, 0},
+        {"cuerpo de un byte de mas sin largo anunciado", sin_largo(cambio_de(kMega + 1)), kFallo, 0},
+        {"cuerpo de ocho megas sin largo anunciado", sin_largo(cambio_de(8 * kMega)), kFallo, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
@@ -175,47 +194,6 @@ TEST_P(ArbitrajeTest, UnCambioIlegibleNoSeGuardaYSePideDeNuevo) {
     EXPECT_EQ(servidor.pedidos().size(), 2u);
     ASSERT_EQ(w->cambios.Count(), 1);
     EXPECT_EQ(w->cam, &w->cambios.getitem(0));
-}
-
-// The answer's body is bounded: a body past 1 MB is a failed request, whether the server
-// announces its length or not; one of exactly 1 MB is still read.
-TEST_P(ArbitrajeTest, CuerpoDeMasDeUnMega) {
-    const std::size_t kMega = 1024 * 1024;
-    auto cuerpo_de = [](std::size_t bytes) {
-        const std::string cambio = xml_cambio("1.5");
-        return cambio.substr(0, cambio.size() - 9) + std::string(bytes - cambio.size(), ' ') + "</cambio>";
-    };
-    auto sin_largo = [](const std::string& cuerpo) {
-        return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + cuerpo;
-    };
-    struct Caso {
-        const char* por_que;
-        std::string respuesta;
-        double cambio;
-    };
-    const Caso casos[] = {
-        {"1 MB justo", respuesta_http(200, cuerpo_de(kMega)), 1.5},
-        {"1 MB justo, sin largo anunciado", sin_largo(cuerpo_de(kMega)), 1.5},
-        {"un byte de mas", respuesta_http(200, cuerpo_de(kMega + 1)), 0},
-        {"un byte de mas, sin largo anunciado", sin_largo(cuerpo_de(kMega + 1)), 0},
-        {"ocho megas sin largo anunciado", sin_largo(cuerpo_de(8 * kMega)), 0},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.por_que);
-        ServidorHttp servidor(c.respuesta);
-        servicio(servidor.base());
-        Trabajo t(db, obj, pantalla);
-        pantalla.log.clear();
-        const std::string direccion = servidor.base() + kRuta + "EUR";
-        EXPECT_DOUBLE_EQ(doy_arbitraje(t, "EUR"), c.cambio);
-        if (c.cambio == 0) {
-            EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion));
-            EXPECT_EQ(t.cambios.Count(), 0);
-        } else {
-            EXPECT_EQ(pantalla.log.back(), "Tipo de cambio descargado correctamente");
-            EXPECT_EQ(t.cambios.Count(), 1);
-        }
-    }
 }
 
 // Only the web is asked: an address of another scheme is a failed request, even when what it

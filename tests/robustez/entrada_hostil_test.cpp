@@ -283,31 +283,23 @@ std::string cambiado(std::string s, const std::string& de, const std::string& po
 
 const std::string kUltimoNombre = "<CONSIGNATARIO>LUCIA MARTINEZ</CONSIGNATARIO>";
 
+// The file with its last guide's consignee written as `nombre`.
+std::function<std::string(const std::string&)> con_nombre(const std::string& nombre) {
+    return [nombre](const std::string& s) {
+        return cambiado(s, kUltimoNombre, "<CONSIGNATARIO>" + nombre + "</CONSIGNATARIO>");
+    };
+}
+
 // Files that are not well-formed XML, each broken after its first guides, where a lenient
 // reader would have read them.
 const std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> kMalFormados = {
     {"segunda_raiz", [](const std::string& s) { return s + "<YUMO><MANIFIESTO/></YUMO>\n"; }},
     {"texto_tras_la_raiz", [](const std::string& s) { return s + "fin del archivo\n"; }},
-    {"ampersand_suelto",
-     [](const std::string& s) {
-         return cambiado(s, kUltimoNombre, "<CONSIGNATARIO>LUCIA & CIA</CONSIGNATARIO>");
-     }},
-    {"entidad_no_declarada",
-     [](const std::string& s) {
-         return cambiado(s, kUltimoNombre, "<CONSIGNATARIO>LUCIA&nbsp;MARTINEZ</CONSIGNATARIO>");
-     }},
-    {"caracter_de_control",
-     [](const std::string& s) {
-         return cambiado(s, kUltimoNombre, "<CONSIGNATARIO>LUCIA\x01MARTINEZ</CONSIGNATARIO>");
-     }},
-    {"escape_de_terminal_referido",
-     [](const std::string& s) {
-         return cambiado(s, kUltimoNombre, "<CONSIGNATARIO>LUCIA&#27;[2JMARTINEZ</CONSIGNATARIO>");
-     }},
-    {"nul",
-     [](const std::string& s) {
-         return cambiado(s, kUltimoNombre, std::string("<CONSIGNATARIO>LUCIA\0MARTINEZ</CONSIGNATARIO>", 45));
-     }},
+    {"ampersand_suelto", con_nombre("LUCIA & CIA")},
+    {"entidad_no_declarada", con_nombre("LUCIA&nbsp;MARTINEZ")},
+    {"caracter_de_control", con_nombre("LUCIA\x01MARTINEZ")},
+    {"escape_de_terminal_referido", con_nombre("LUCIA&#27;[2JMARTINEZ")},
+    {"nul", con_nombre(std::string("LUCIA\0MARTINEZ", 14))},
     {"atributo_repetido",
      [](const std::string& s) {
          const std::size_t ultima = s.rfind("<GUIA>");
