@@ -547,6 +547,25 @@ TEST_P(JrxLecturaTest, LasCodificacionesDanLasMismasGuias) {
     }
 }
 
+// A code unit of a UTF-16 file that is no character costs that character only: the rest of
+// the file reads as it was written.
+TEST_P(JrxLecturaTest, UnaUnidadUtf16IndecodificableNoEstropeaElResto) {
+    const Campos g = con(guia("1001"), "ConsigneeName", "PEÑA @ ALVAREZ");
+    std::string bytes =
+        en_utf16le("<JrxMovements>" + movimiento(movimiento_entrada()) +
+                   mawb("123-1", {{g, con(guia("1002"), "ConsigneeName", "LUIS SOSA")}}) + "</JrxMovements>");
+    // A high surrogate without its partner where the "@" was.
+    const std::size_t arroba = bytes.find(std::string("@\0", 2));
+    ASSERT_NE(arroba, std::string::npos);
+    bytes.replace(arroba, 2, std::string("\0\xD8", 2));
+    proceso(bytes);
+    ASSERT_EQ(conocs().Count(), 2);
+    EXPECT_EQ(guia_n(0).NombreCons, "PENA \uFFFD ALVAREZ");
+    EXPECT_EQ(guia_n(0).DireccionConsig, "RIVERA 1234");
+    EXPECT_EQ(guia_n(1).NombreCons, "LUIS SOSA");
+    EXPECT_EQ(manif().numero_manif, "JR1234");
+}
+
 REZ_ON_BOTH_ENGINES(JrxLecturaTest);
 REZ_ON_BOTH_ENGINES(JrxRegistroPrevioTest);
 
