@@ -89,111 +89,81 @@ TEST_P(FusionFuentesTest, CadaFuenteRespetaLaGuiaNumeradaYLoQueNoTrae) {
     const Filas pago_xml_guardado{{"1", "C", "VISA", "4444", "A", "9", "0"}};
     const Filas mercaderia_xml_guardada{{"1", "0012", "ZAPATOS", "A", "9", "0", "0", "0", "0", "0"}};
     const Filas pagos_y_tarjeta{pago_registrado[0], {"2", "C", "VISA", "9876", "A", "9", "0"}};
+    // The source file: written from a text, or a copy of a fixture workbook.
+    struct Archivo {
+        std::string nombre, contenido, planilla;
+    };
     struct Caso {
-        const char* fuente;
-        ClaseArchivo clase;
-        const char* seccion;
+        std::vector<ClaseArchivo> fuentes; // each brings the same file
         std::string numero;
-        int manifiesto; // where the guide was recorded
-        std::string archivo, contenido, planilla;
-        // nombrecons, DireccionConsig, TipoEnvio, obsequio after the save
-        std::vector<std::string> campos;
+        Archivo archivo;
+        std::vector<std::string> campos; // nombrecons, DireccionConsig, TipoEnvio, obsequio after the save
         Filas pagos, mercaderias;
     };
     const Caso casos[] = {
-        {"yumo",
-         ClaseArchivo::YUMO,
-         "YUMO",
+        {{ClaseArchivo::YUMO, ClaseArchivo::VIAJES},
          "FU100",
-         50,
-         "guias.xml",
-         guias_xml("FU100"),
-         "",
+         {"guias.xml", guias_xml("FU100"), ""},
          {"NOMBRE XML", "CALLE XML 9", "2", "0"},
          pago_xml_guardado,
          mercaderia_xml_guardada},
-        {"viajes",
-         ClaseArchivo::VIAJES,
-         "VIAJES",
-         "FU100",
-         50,
-         "guias.xml",
-         guias_xml("FU100"),
-         "",
-         {"NOMBRE XML", "CALLE XML 9", "2", "0"},
-         pago_xml_guardado,
-         mercaderia_xml_guardada},
-        {"pre alerta",
-         ClaseArchivo::PREALERTA,
-         "PREALERTA",
+        {{ClaseArchivo::PREALERTA},
          "UY555000111",
-         50,
-         "p.xls",
-         "",
-         "prealerta_lote.xls",
+         {"p.xls", "", "prealerta_lote.xls"},
          {"LUCÍA FERNÁNDEZ", "CALLE ANTERIOR 1", "5", "1"},
          pagos_y_tarjeta,
          mercaderia_registrada},
-        {"eShop",
-         ClaseArchivo::ESHOP,
-         "ESHOP",
+        {{ClaseArchivo::ESHOP},
          "ES555000111",
-         50,
-         "e.xls",
-         "",
-         "eshop_lote.xls",
+         {"e.xls", "", "eshop_lote.xls"},
          {"LUCÍA DEL CARMEN FERNÁNDEZ", "Colonia 1020 apto 5", "5", "1"},
          pagos_y_tarjeta,
          mercaderia_registrada},
         // The movement takes over the YUMO registration: its consignee, and its lines as new ones
         // with every other field of theirs.
-        {"jrx",
-         ClaseArchivo::JRX,
-         "JRX",
+        {{ClaseArchivo::JRX},
          "FU100",
-         999999,
-         "mov.xml",
-         movimiento_jrx("FU100"),
-         "",
+         {"mov.xml", movimiento_jrx("FU100"), ""},
          {"NOMBRE ANTERIOR", "CALLE ANTERIOR 1", "2", "1"},
          {{"1", "T", "VISA", "1111", "A", "9", "1"}},
          {{"1", "0001", "CAMPERA", "A", "9", "1", "840", "1", "80.5", "1"}}},
     };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.fuente);
-        for (const char* t : {"CONOCIMIENTOS", "PARTIDAS_ARANC", "CONOC_ASOC", "CONOC_MERCADERIAS",
-                              "CONOC_PAGOS", "CONOC_IMAGENES", "CONOC_VUCE", "MANIFIESTOS where id<>50"})
-            exec(db, std::string("delete from ") + t);
-        obj.ManifImp->Clear();
-        registro_guia_completa(db, kId, caso.numero, caso.manifiesto);
-        const Filas ajenas = lineas_ajenas(db, kId);
-        preparo(caso.seccion, caso.archivo, caso.contenido, caso.planilla);
+    for (const Caso& caso : casos)
+        for (ClaseArchivo clase : caso.fuentes) {
+            const DefinicionClase& d = definicion(clase);
+            SCOPED_TRACE(d.seccion);
+            for (const char* t : {"CONOCIMIENTOS", "PARTIDAS_ARANC", "CONOC_ASOC", "CONOC_MERCADERIAS",
+                                  "CONOC_PAGOS", "CONOC_IMAGENES", "CONOC_VUCE", "MANIFIESTOS where id<>50"})
+                exec(db, std::string("delete from ") + t);
+            obj.ManifImp->Clear();
+            // A movement takes over what another source recorded on its placeholder manifest.
+            registro_guia_completa(db, kId, caso.numero, clase == ClaseArchivo::JRX ? 999999 : 50);
+            const Filas ajenas = lineas_ajenas(db, kId);
+            preparo(d.seccion, caso.archivo.nombre, caso.archivo.contenido, caso.archivo.planilla);
 
-        const auto log = lote_y_grabacion(caso.clase);
-        EXPECT_EQ(veces(log, "Guia: " + caso.numero + kYaNumerada), 1);
-        EXPECT_EQ(veces(log, "Guia: " + caso.numero + " ingresada correctamente"), 1);
-        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='" + caso.numero + "'"), 1);
-        // Numbering, package kind, operation and the columns no source fills stay.
-        EXPECT_EQ(rows(db,
-                       "select Numerado, estado, NumeroDNA, TipoBulto, operacion, MailAgente, "
-                       "cantEncomiendas, sust_peli, opera, dnamaster, noexpresa, pagoConfirmado, validoFecha "
-                       "from CONOCIMIENTOS where id=70"),
-                  (Filas{{"1", "3", "4321", "SAK", "OP1", "agente@correo.uy", "2", "UN9", "7", "5", "1", "1",
-                          "1"}}));
-        EXPECT_EQ(
-            rows(db,
-                 "select nombrecons, DireccionConsig, TipoEnvio, obsequio from CONOCIMIENTOS where id=70"),
-            Filas{caso.campos});
-        EXPECT_EQ(pagos_guardados(db, kId), caso.pagos);
-        EXPECT_EQ(mercaderias_guardadas(db, kId), caso.mercaderias);
-        // The tariff item and the association, the image and the VUCE line.
-        EXPECT_EQ(lineas_ajenas(db, kId), ajenas);
-        EXPECT_EQ(ajenas.size(), 4u);
-    }
+            const auto log = lote_y_grabacion(clase);
+            EXPECT_EQ(veces(log, "Guia: " + caso.numero + kYaNumerada), 1);
+            EXPECT_EQ(veces(log, "Guia: " + caso.numero + " ingresada correctamente"), 1);
+            EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='" + caso.numero + "'"), 1);
+            // Numbering, package kind, operation and the columns no source fills stay.
+            EXPECT_EQ(rows(db, "select Numerado, estado, NumeroDNA, TipoBulto, operacion, MailAgente, "
+                               "cantEncomiendas, sust_peli, opera, dnamaster, noexpresa, pagoConfirmado, "
+                               "validoFecha from CONOCIMIENTOS where id=70"),
+                      (Filas{{"1", "3", "4321", "SAK", "OP1", "agente@correo.uy", "2", "UN9", "7", "5", "1",
+                              "1", "1"}}));
+            EXPECT_EQ(
+                rows(
+                    db,
+                    "select nombrecons, DireccionConsig, TipoEnvio, obsequio from CONOCIMIENTOS where id=70"),
+                Filas{caso.campos});
+            EXPECT_EQ(pagos_guardados(db, kId), caso.pagos);
+            EXPECT_EQ(mercaderias_guardadas(db, kId), caso.mercaderias);
+            // The tariff item and the association, the image and the VUCE line.
+            EXPECT_EQ(lineas_ajenas(db, kId), ajenas);
+            EXPECT_EQ(ajenas.size(), 4u);
+        }
 }
 
-// The usual road of one guide: the YUMO file first, its pre-alert later. The pre-alert row has
-// no address, shipment type or gift mark, so the YUMO ones stay.
 TEST_P(FusionFuentesTest, LaPreAlertaDeUnaGuiaYumoNoBorraLoQueNoTrae) {
     preparo("YUMO", "guias.xml",
             documento_xml(guia_xml({{"CONOCIMIENTO_MASTER", "UY555000111"},
