@@ -3,6 +3,9 @@
 // and the process neither crashes, hangs nor grows without bound.
 #include "proceso.h"
 
+#include "../importers/arbitraje_servidor.h"
+#include "util/InifilesX.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -394,6 +397,39 @@ TEST_P(EntradaHostilEnBaseTest, NumeroFueraDeRangoSeLeeComoCero) {
         EXPECT_EQ(std::stod(v), 0) << v;
     // The file's other guides kept their values.
     EXPECT_EQ(std::stod(value(db, "select ValorFOB from CONOCIMIENTOS where numero='7700000002'")), 160);
+}
+
+// A finite value that overflows once converted at the rate: the batch goes on, that one guide
+// is not saved (it has no literal), its file waits in Rechazados and the others are saved.
+TEST_P(EntradaHostilEnBaseTest, ValorDesbordadoAlConvertirNoSeGraba) {
+    jrx::ServidorHttp servicio(jrx::respuesta_http(200, "<?xml version=\"1.0\"?><arbitraje>10</arbitraje>"));
+    rez::set_ini("", "CAMBIO", "URL", servicio.base());
+    std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
+    int ocurrencias = 0;
+    const std::string guia = "<AirwayBillNumber>7700000001</AirwayBillNumber>";
+    for (std::size_t p = jrx.find(guia); p != std::string::npos; p = jrx.find(guia, p + 1), ++ocurrencias) {
+        for (const auto& [elemento, valor] : std::initializer_list<std::pair<std::string, std::string>>{
+                 {"ShipmentDeclaredValue", "1e308"}, {"DeclaredValueCurrencyCode", "EUR"}}) {
+            const std::size_t desde = jrx.find("<" + elemento + ">", p) + elemento.size() + 2;
+            jrx.replace(desde, jrx.find("</", desde) - desde, valor);
+        }
+    }
+    ASSERT_EQ(ocurrencias, 2);
+    configuro("JRX", "xml");
+    escribo_archivo(entrada + "/desborde.xml", jrx);
+
+    const Corrida r = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    rez::set_ini("", "CAMBIO", "URL", "");
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
+    EXPECT_NE(r.salida_std.find("Guia: 7700000001 no se grabo: valor numerico no finito"), std::string::npos)
+        << r.salida_std;
+    EXPECT_NE(r.errores.find("7700000001\tvalor numerico no finito\n"), std::string::npos) << r.errores;
+    EXPECT_TRUE(fs::exists(temporal + "/Rechazados/desborde.xml"));
+
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='7700000001'"), 0);
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='7700000002'"), 1);
 }
 
 // Texts of workbook cells reach the database without control characters: line breaks as one
