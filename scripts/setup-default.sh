@@ -15,11 +15,18 @@ db="$data/courier.db"
 if [ ! -f "$db" ]; then
   tmp="$db.tmp"
   rm -f "$tmp"
-  sqlite3 "$tmp" < "$root/db/courier_schema.sql"
-  sqlite3 "$tmp" < "$root/db/reference_data.sql"
+  # Consignees' personal data: the file is the user's alone from its first byte.
+  (umask 077
+   sqlite3 "$tmp" < "$root/db/courier_schema.sql"
+   sqlite3 "$tmp" < "$root/db/reference_data.sql")
   mv "$tmp" "$db"
   echo "Base de datos creada: $db"
 fi
+# Also a database left by an earlier setup, with the files SQLite keeps beside it (they take
+# the database's permissions when created).
+for f in "$db" "$db-journal" "$db-wal" "$db-shm"; do
+  if [ -f "$f" ]; then chmod 600 "$f"; fi
+done
 
 if ! odbcinst -q -s -h -n DBCOURIER >/dev/null 2>&1; then
   template=$(mktemp)
@@ -56,3 +63,8 @@ if [ ! -f "$exe_ini" ]; then
   printf '[BASE]\nUSER=sysdba\nPASS=lumbrosia\n\n[CAMBIO]\nURL=http://127.0.0.1:8765\n' >"$exe_ini"
   echo "Configuracion del programa creada: $exe_ini"
 fi
+# The settings files that hold passwords (database, proxy) are the user's alone, also ones an
+# earlier setup or the operator left readable.
+for f in "$exe_ini" "$config/PROXY.INI"; do
+  if [ -f "$f" ]; then chmod 600 "$f"; fi
+done

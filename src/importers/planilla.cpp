@@ -132,7 +132,10 @@ bool serial_iso(std::string_view s, double& out) {
 
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
-    return leo_celda(fila - 1, columna - 1);
+    Celda c = leo_celda(fila - 1, columna - 1);
+    // Line breaks typed in a cell become blanks, and no other control character goes on.
+    if (!c.texto.empty()) c.texto = limpio_texto_celda(c.texto);
+    return c;
 }
 
 std::string Planilla::texto(int fila, int columna) const {

@@ -22,11 +22,25 @@ TEST(TextoResumen, SavedAndNotSavedInTheOperatorsWords) {
     struct Caso {
         ResumenGrabacion r;
         const char* texto;
-    } casos[] = {{{0, 0}, "Guías grabadas: 0 - no grabadas: 0"},
-                 {{12, 1}, "Guías grabadas: 12 - no grabadas: 1"},
-                 {{0, 3}, "Guías grabadas: 0 - no grabadas: 3"}};
+    } casos[] = {{{0, 0, {}}, "Guías grabadas: 0 - no grabadas: 0"},
+                 {{12, 1, {}}, "Guías grabadas: 12 - no grabadas: 1"},
+                 {{0, 3, {}}, "Guías grabadas: 0 - no grabadas: 3"}};
     for (const Caso& c : casos)
         EXPECT_EQ(texto_resumen(c.r), c.texto);
+}
+
+// A scheduler splits each line at its tab: a database message of several lines, or with tabs
+// of its own, must not make more lines or fields.
+TEST(LineaNoGrabada, NumberTabReasonOnOneLine) {
+    struct Caso {
+        GuiaNoGrabada g;
+        const char* linea;
+    } casos[] = {{{"G1", "rechazada", "a.xml"}, "G1\trechazada"},
+                 {{"G2", "ERROR: rechazada\nCONTEXT:\tfuncion\r\n", "a.xml"},
+                  "G2\tERROR: rechazada CONTEXT: funcion  "},
+                 {{"G 3", "", ""}, "G 3\t"}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(linea_no_grabada(c.g), c.linea);
 }
 
 class ConsolaResumenTest : public ConsolaFixture {

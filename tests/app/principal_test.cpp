@@ -153,39 +153,108 @@ TEST_P(PrincipalTest, SaveRunWritesManifestThenGuidesAndReleasesWhatItSaved) {
     EXPECT_EQ(count(db, "MANIFIESTOS"), 1);
 }
 
-TEST_P(PrincipalTest, GuideThatCannotBeSavedStaysForAnotherTry) {
-    escribo(entrada, "a.xml", std::string(41, '9') + "\nG2\n");
-    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
-    pantalla.log.clear();
-    ASSERT_TRUE(p->importar_guias());
-    EXPECT_EQ(pantalla.log,
-              (std::vector<std::string>{"Guia: G2 ingresada correctamente", "Proceso finalizado"}));
-    EXPECT_EQ(dialogos.errores.size(), 1u);
-    EXPECT_EQ(p->ultimo_resumen().no_grabadas, 1);
-    ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1);
-    EXPECT_EQ(count(db, "CONOCIMIENTOS"), 1);
+TEST_P(PrincipalTest, GuideThatCannotBeSavedIsNamedWithItsReasonAndStaysForAnotherTry) {
+    const std::string larga(41, '9'); // longer than the guide number's column
+    for (bool sin_ventana : {false, true}) {
+        SCOPED_TRACE(sin_ventana ? "sin ventana" : "ventana");
+        fs::remove_all(temporal + "/Procesados");
+        escribo(entrada, "a.xml", larga + "\nG2\n");
+        escribo(entrada, "b.xml", "G3\n");
+        p->rechazo_archivos_no_grabados(sin_ventana);
+        ASSERT_TRUE(p->lote(ClaseArchivo::YUMO));
+        pantalla.log.clear();
+        dialogos.errores.clear();
+        const long long g2_antes = count(db, "CONOCIMIENTOS", "numero = 'G2'");
+        ASSERT_TRUE(p->importar_guias());
+        const ResumenGrabacion& r = p->ultimo_resumen();
+        EXPECT_EQ(r.no_grabadas, 1);
+        ASSERT_EQ(r.sin_grabar.size(), 1u);
+        EXPECT_EQ(r.sin_grabar[0].numero, larga);
+        EXPECT_EQ(r.sin_grabar[0].archivo, "a.xml");
+        EXPECT_FALSE(r.sin_grabar[0].motivo.empty());
+        // The save's own message box stays as it was.
+        EXPECT_EQ(dialogos.errores.size(), 1u);
+        std::vector<std::string> esperado{
+            "Guia: " + larga + " no se grabo: " + en_una_linea(r.sin_grabar[0].motivo),
+            "Guia: G2 ingresada correctamente", "Guia: G3 ingresada correctamente", "Proceso finalizado"};
+        if (sin_ventana) esperado.push_back("Archivo rechazado: a.xml: no se grabo la guia " + larga);
+        EXPECT_EQ(pantalla.log, esperado);
+        ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1);
+        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero = 'G2'"), g2_antes + 1);
+        // Without a window nobody keeps the guide: its file goes back to the operator.
+        EXPECT_EQ(existe(temporal + "/Procesados/a.xml.pro"), !sin_ventana);
+        EXPECT_EQ(existe(temporal + "/Rechazados/a.xml"), sin_ventana);
+        EXPECT_TRUE(existe(temporal + "/Procesados/b.xml.pro"));
+    }
 }
 
-TEST_P(PrincipalTest, AnErrorEndsTheBatchLeavesTheRestAndIsShown) {
+TEST_P(PrincipalTest, AnErrorEndsTheBatchRefusesItsFileAndLeavesTheRest) {
     escribo(entrada, "a.xml", "G1\n");
     escribo(entrada, "b.xml", "FALLA\n");
     escribo(entrada, "c.xml", "G3\n");
+    fs::create_directories(temporal + "/Rechazados");
+    escribo(temporal + "/Rechazados", "b.xml", "de antes");
     EXPECT_FALSE(p->lote(ClaseArchivo::JRX));
     ASSERT_EQ(dialogos.errores.size(), 1u);
     EXPECT_EQ(dialogos.errores[0], "falla de prueba");
-    EXPECT_FALSE(existe(entrada + "/a.xml"));
-    EXPECT_TRUE(existe(entrada + "/b.xml"));
+    EXPECT_EQ(pantalla.log.back(), "Archivo rechazado: b.xml: falla de prueba");
+    EXPECT_TRUE(existe(temporal + "/Procesados/a.xml.pro"));
+    EXPECT_FALSE(existe(entrada + "/b.xml"));
+    std::ifstream rechazado(temporal + "/Rechazados/b-1.xml");
+    std::string linea;
+    std::getline(rechazado, linea);
+    EXPECT_EQ(linea, "FALLA") << "a refused file never replaces one already there";
     EXPECT_TRUE(existe(entrada + "/c.xml"));
     EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1) << "what the collection holds stays";
+    // The save run marks processed only what the batch finished: c.xml waits for the next batch.
+    ASSERT_TRUE(p->importar_guias());
+    EXPECT_TRUE(existe(entrada + "/c.xml"));
+    EXPECT_FALSE(existe(temporal + "/Procesados/c.xml.pro"));
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    EXPECT_EQ(g_llamadas, (std::vector<std::string>{"a.xml", "b.xml", "c.xml"}));
+    EXPECT_TRUE(existe(temporal + "/Procesados/c.xml.pro"));
+}
+
+TEST_P(PrincipalTest, FoldersABatchMustNotUseRefuseItBeforeAnythingChanges) {
+    escribo(entrada, "a.xml", "G1\n");
+    ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
+    escribo(entrada, "b.xml", "G2\n");
+    escribo(temporal, "queda.tmp", "x");
+    struct Caso {
+        const char* clave;
+        std::string in, temp;
+    } casos[] = {{"IN", "", temporal},
+                 {"IN", "/", temporal},
+                 {"IN", "//.", temporal},
+                 {"TEMP", entrada, ""},
+                 {"TEMP", entrada, "/"},
+                 {"TEMP", entrada, entrada + "/"},
+                 {"TEMP", entrada, entrada + "/../" + fs::path(entrada).filename().string()}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.in + " | " + c.temp);
+        dialogos.errores.clear();
+        pantalla.log.clear();
+        set_ini("IMPORTACION.INI", "YUMO", "IN", c.in);
+        set_ini("IMPORTACION.INI", "YUMO", "TEMP", c.temp);
+        EXPECT_FALSE(p->lote(ClaseArchivo::YUMO));
+        EXPECT_EQ(dialogos.errores,
+                  (std::vector<std::string>{"Configuracion incompleta: YUMO " + std::string(c.clave) +
+                                            " no es una carpeta valida"}));
+        EXPECT_TRUE(pantalla.log.empty());
+        EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1) << "the guides collected earlier stay";
+        EXPECT_TRUE(existe(entrada + "/b.xml"));
+        EXPECT_TRUE(existe(temporal + "/queda.tmp"));
+    }
+    EXPECT_EQ(g_llamadas, (std::vector<std::string>{"a.xml"}));
 }
 
 TEST_P(PrincipalTest, UnconfiguredOrMissingFolders) {
     // A temporary folder of fewer than 4 characters is refused with the error box; the batch goes on.
-    set_ini("IMPORTACION.INI", "YUMO", "TEMP", "");
+    set_ini("IMPORTACION.INI", "YUMO", "TEMP", "tmp");
     set_ini("IMPORTACION.INI", "YUMO", "IN", entrada + "/no_existe");
     EXPECT_TRUE(p->lote(ClaseArchivo::YUMO));
     ASSERT_EQ(dialogos.errores.size(), 1u);
-    EXPECT_EQ(dialogos.errores[0], "Se intento limpiar un directorio no configurado. Directorio: \"\"");
+    EXPECT_EQ(dialogos.errores[0], "Se intento limpiar un directorio no configurado. Directorio: \"tmp\"");
     EXPECT_EQ(pantalla.log.back(), "Se encontraron 0 de archivos");
     // A temporary folder that does not exist: the "Procesados" folder cannot be made and the
     // batch ends with the file still in its place.

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,11 @@ protected:
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
         preparo("v");
+        // A normal start finds its reference-document list.
+        const std::string ref = scratch_folder() + "/v_ref";
+        fs::create_directories(ref);
+        std::ofstream(ref + "/ref_documentos.txt") << "DOX=DOCUMENTOS\n";
+        set_ini("IMPORTACION.INI", "GENERAL", "REF_DOC", ref);
         db.DeConnect(); // the window opens its own connection
     }
     std::unique_ptr<TfrmPrincipal> ventana() {
@@ -161,6 +167,94 @@ TEST_P(VentanaTest, AnErrorBoxFindsEveryEarlierLineInTheLog) {
     EXPECT_EQ(visto.size(), 3u + 50u); // searching, found, processing, and the importer's lines
 }
 
+// An error that left a slot used to end the program, and with it the guides collected and not
+// yet saved, whose files were already in Procesados.
+TEST_P(VentanaTest, AnErrorInASlotIsShownAndTheWindowKeepsItsGuides) {
+    std::ofstream(entrada + "/mov.txt") << "G1\nG2\n";
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    ASSERT_EQ(v->lista->rowCount(), 2);
+
+    // Accepting the settings dialog when a folder stands where IMPORTACION.INI should be.
+    const std::string ini = std::string(std::getenv("WINDIR")) + "/IMPORTACION.INI";
+    const std::string guardado = ini + ".guardado";
+    fs::rename(ini, guardado);
+    std::vector<QString> cajas;
+    std::unique_ptr<QTimer> confirmacion, falla;
+    auto dialogo = al_abrirse<TfrmConfig>([&](TfrmConfig* d) {
+        fs::create_directory(ini);
+        confirmacion = al_abrirse<QMessageBox>([&](QMessageBox* caja) {
+            cajas.push_back(caja->text());
+            falla = al_abrirse<QMessageBox>([&](QMessageBox* error) {
+                cajas.push_back(error->text());
+                error->accept();
+            });
+            caja->button(QMessageBox::Ok)->click();
+        });
+        d->btnAceptar->click();
+    });
+    v->findChild<QAction*>("accConfiguracion")->trigger();
+    fs::remove_all(ini);
+    fs::rename(guardado, ini);
+    ASSERT_EQ(cajas.size(), 2u);
+    EXPECT_EQ(cajas[0], "¿Seguro quiere modificar la configuración?");
+    EXPECT_EQ(cajas[1].toStdString(), "No se pudo leer el archivo de configuración \"" + ini + "\"");
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->lista->rowCount(), 2);
+
+    // The guides are still there to be saved.
+    QTest::mouseClick(v->btnImportar, Qt::LeftButton);
+    DBConn otra;
+    ASSERT_TRUE(otra.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(rows(otra, "select numero from CONOCIMIENTOS order by numero"),
+              (std::vector<std::vector<std::string>>{{"G1"}, {"G2"}}));
+}
+
+TEST_P(VentanaTest, AnErrorOfNoKnownKindInABatchIsShownToo) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    auto v = std::make_unique<TfrmPrincipal>(
+        std::vector<std::string>{"/alias=" + alias_for(engine())},
+        std::map<ClaseArchivo, Importador>{
+            {ClaseArchivo::JRX, [](Trabajo&, const std::string&, const std::string&) { throw 7; }}});
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QString caja;
+    auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* error) {
+        caja = error->text();
+        error->accept();
+    });
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(caja, "Error inesperado");
+    EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
+}
+
+// Messages quote texts of files: the box shows them as written, never as rich text.
+TEST_P(VentanaTest, AnErrorBoxShowsItsTextAsPlainText) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    // Static: the importer is a plain function and captures nothing.
+    static const std::string texto =
+        "No se pudo leer '<b>x</b><a href=\"file:///etc\">aqui</a><img src=\"y\">'";
+    auto v = std::make_unique<TfrmPrincipal>(
+        std::vector<std::string>{"/alias=" + alias_for(engine())},
+        std::map<ClaseArchivo, Importador>{
+            {ClaseArchivo::JRX,
+             [](Trabajo&, const std::string&, const std::string&) { rez::error(texto); }}});
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QString caja;
+    Qt::TextFormat formato = Qt::AutoText;
+    auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* dialogo) {
+        caja = dialogo->text();
+        formato = dialogo->textFormat();
+        dialogo->accept();
+    });
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(caja.toStdString(), texto);
+    EXPECT_EQ(formato, Qt::PlainText);
+}
+
 REZ_ON_BOTH_ENGINES(VentanaTest);
 
 TEST(VentanaSinBase, FailedConnectionLogsTheAliasAndOpensNoWindow) {
@@ -200,8 +294,13 @@ TEST_F(ConfigTest, OpensWithTheSettingsReadAfresh) {
     EXPECT_EQ(d.txtDirRefDoc->text(), "/ref");
     EXPECT_EQ(d.dir_in("JRX")->text(), "/jrx/in");
     EXPECT_EQ(d.tipo("JRX")->currentText(), "XML") << "the setting matches its item in any letter case";
-    EXPECT_EQ(d.tipo("ESHOP")->currentIndex(), -1) << "xlsx is not an item of the eShop page";
     EXPECT_EQ(d.tipo("JRX")->count(), 4);
+    // A value the page does not list is one more item, selected; no value selects nothing.
+    ASSERT_EQ(d.tipo("ESHOP")->count(), 2);
+    EXPECT_EQ(d.tipo("ESHOP")->itemText(0), "XLS");
+    EXPECT_EQ(d.tipo("ESHOP")->currentText(), "xlsx");
+    EXPECT_EQ(d.tipo("PREALERTA")->count(), 1);
+    EXPECT_EQ(d.tipo("PREALERTA")->currentIndex(), -1);
     EXPECT_FALSE(d.tipo("JRX")->isEditable());
     EXPECT_EQ(d.version->text().toStdString(), "Version: " + doy_version(4));
 }
@@ -224,7 +323,7 @@ TEST_F(ConfigTest, AcceptWritesEveryKeyInOrderAndNoLeavesTheFileAlone) {
     d.btnAceptar->click();
     EXPECT_EQ(get_ini("IMPORTACION.INI", "JRX", "IN"), "/otro");
     EXPECT_EQ(get_ini("IMPORTACION.INI", "JRX", "EXT"), "XML");
-    EXPECT_EQ(get_ini("IMPORTACION.INI", "ESHOP", "EXT"), "");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "ESHOP", "EXT"), "xlsx") << "a value the page does not list is kept";
     EXPECT_EQ(get_ini("IMPORTACION.INI", "VIAJES", "EXT"), "") << "no setting, no selection, an empty value";
     const std::string despues = leo_ini();
     // Sections in the order written.
@@ -238,4 +337,9 @@ TEST_F(ConfigTest, AcceptWritesEveryKeyInOrderAndNoLeavesTheFileAlone) {
     // Opening again shows what was written.
     TfrmConfig otra;
     EXPECT_EQ(otra.dir_in("JRX")->text(), "/otro");
+    EXPECT_EQ(otra.tipo("ESHOP")->currentText(), "xlsx");
+    // The operator may still choose a listed item instead.
+    otra.tipo("ESHOP")->setCurrentIndex(0);
+    otra.btnAceptar->click();
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "ESHOP", "EXT"), "XLS");
 }

@@ -85,10 +85,9 @@ TEST_P(EshopTest, BatchTakesShipperPackagesAndValueFromTheSheet) {
     EXPECT_EQ(g2.MonedaFOB, 840);
     EXPECT_EQ(g2.DireccionConsig, "Colonia 1020 apto 5");
     EXPECT_EQ(g2.NombreCons, "LUCÍA DEL CARMEN FERNÁNDEZ");
-    EXPECT_EQ(mercaderias(g2), kMercaderiasGuardadas);
-    Filas esperados = kPagosGuardados;
-    esperados.push_back({"0", "0", "C", "VISA", "9876", "A", "9", "0"});
-    EXPECT_EQ(pagos(g2), esperados);
+    // Its recorded lines are the row's, read again when it is saved: the guide holds only the card.
+    EXPECT_TRUE(g2.mercaderias.empty());
+    EXPECT_EQ(pagos(g2), (Filas{{"0", "0", "C", "VISA", "9876", "A", "9", "0"}}));
 
     ASSERT_TRUE(p.importar_guias()) << (dialogos.errores.empty() ? "" : dialogos.errores[0]);
     EXPECT_EQ(count(db, "MANIFIESTOS"), 1);
@@ -167,8 +166,8 @@ TEST_P(EshopTest, ConversionErrorEndsTheBatchAndEarlierGuidesStay) {
         EXPECT_EQ(dialogos.errores[0],
                   "El valor declarado de la fila 4 del archivo 'eshop_error_fila4.xls' no es un "
                   "número con el separador decimal del sistema: '1.250,50'");
-        EXPECT_EQ(pantalla.log.back(), "Procesando archivo: eshop_error_fila4.xls");
-        EXPECT_TRUE(fs::exists(in + "/eshop_error_fila4.xls"));
+        EXPECT_EQ(pantalla.log.back(), "Archivo rechazado: eshop_error_fila4.xls: " + dialogos.errores[0]);
+        EXPECT_TRUE(fs::exists(temp + "/Rechazados/eshop_error_fila4.xls"));
         ItemManif& m = *obj.ManifImp->getitem(0);
         EXPECT_EQ(numeros(m), (std::vector<std::string>{"ES800000001", "ES800000002"})) << nombre_locale;
         EXPECT_EQ(guia(m, "ES800000001")->ValorFOB, 10.25);

@@ -62,7 +62,7 @@ TEST_P(PlanillaCeldasTest, PreAlertWorkbooksOfEveryWriterGiveTheSameRows) {
     // Three blanks are three: the name rule's one pass leaves two of them.
     const Filas guias{{"UY300000001", "ANA  LOPEZ", "19850314", "45678901", "099\t123 456",
                        "ana.lopez@correo.com.uy", "", "", "0", "0", "VISA", "1234"},
-                      {"UY300000004", "MARTA  GÓMEZ", "19900701", "12345678", "2 916\n0000",
+                      {"UY300000004", "MARTA  GÓMEZ", "19900701", "12345678", "2 916 0000",
                        "marta@correo.com.uy", "", "", "0", "0", "MAST", "4321"},
                       {"UY300000006", "SOFÍA SILVA", "19980909", "21098765", "099 000 111",
                        "sofia@correo.com.uy", "", "", "0", "0", "VISA", "6614"}};

@@ -139,7 +139,7 @@ TEST(LecturaDePlanillas, XlsxVariationsOfWriters) {
     EXPECT_EQ(p->texto(1, 2), "Nombre");
     EXPECT_EQ(p->texto(1, 3), "Nacimiento");
     EXPECT_EQ(p->texto(2, 1), "1234567890");
-    EXPECT_EQ(p->texto(2, 2), "Hola\rMundo");
+    EXPECT_EQ(p->texto(2, 2), "Hola Mundo"); // a line break in a cell is a blank
     EXPECT_EQ(p->texto(2, 3), "#N/A");
     EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::error);
     EXPECT_NE(error_de([&] { p->numero(2, 3); }).find("C2"), std::string::npos);
@@ -152,6 +152,21 @@ TEST(LecturaDePlanillas, XlsxVariationsOfWriters) {
     EXPECT_EQ(p->texto(5, 1), " con blancos ");
     EXPECT_EQ(p->texto(5, 2), "   ");
     EXPECT_EQ(p->numero(5, 2), 0);
+}
+
+// Escaped code units are decoded as UTF-16 is, and what comes out goes through the same
+// cleaning as every cell's text: no control character but tab, valid UTF-8 only.
+TEST(LecturaDePlanillas, XlsxEscapesAndControlCharacters) {
+    auto p = Planilla::abro(fixture("escapes.xlsx"));
+    const std::string R = "\uFFFD";
+    const std::vector<std::pair<int, std::string>> filas = {
+        {1, "ab"},      {2, "a" + R + "b"},          {3, "\U0001F600"},
+        {4, R + R},     {5, "linea1 linea2 3"},      {6, "[2Jrojo\x7F"},
+        {7, "tab\tok"}, {8, "_x0000_ _xZZZZ_ _x00"}, {9, "ab" + R + R + "c"},
+        {10, "f" + R},
+    };
+    for (const auto& [fila, esperado] : filas)
+        EXPECT_EQ(p->texto(fila, 1), esperado) << "fila " << fila;
 }
 
 TEST(LecturaDePlanillas, XmlSpreadsheetNamedXls) {
@@ -189,7 +204,8 @@ TEST(LecturaDePlanillas, FormatToldByContentNotByName) {
 
 TEST(LecturaDePlanillas, OdsTextsKeepBlanksTabsAndLineBreaks) {
     // Office suites write a run of blanks as one element with a count, and tabs and line breaks
-    // as elements of their own; several paragraphs are several lines.
+    // as elements of their own; several paragraphs are several lines. A line break then reads as
+    // a blank, as in every workbook text.
     auto p = Planilla::abro(fixture("textos.ods"));
     struct Caso {
         int fila;
@@ -200,8 +216,8 @@ TEST(LecturaDePlanillas, OdsTextsKeepBlanksTabsAndLineBreaks) {
              {3, "  UY123  "},
              {4, "a b"},
              {5, "x\ty"},
-             {6, "linea 1\nlinea 2"},
-             {7, "uno\ndos"},
+             {6, "linea 1 linea 2"},
+             {7, "uno dos"},
              {8, "Ñandú Ávila"},
          })
         EXPECT_EQ(p->texto(c.fila, 2), c.esperado) << p->texto(c.fila, 1);
@@ -228,7 +244,7 @@ TEST_P(CeldasDeOficina, ErrorValuesAreErrorCells) {
     }
     EXPECT_EQ(p->texto(2, 2), "ana   lopez");
     EXPECT_EQ(p->texto(2, 7), "099\t123 456");
-    EXPECT_EQ(p->texto(5, 7), "2 916\n0000");
+    EXPECT_EQ(p->texto(5, 7), "2 916 0000");
     EXPECT_EQ(p->texto(5, 1), "  UY300000004  ");
     EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::fecha);
     EXPECT_EQ(p->numero(2, 3), 31120);

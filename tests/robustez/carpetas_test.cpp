@@ -1,10 +1,12 @@
 // Folders and files the program cannot use as it expects: a missing input folder, an unreadable
-// source file, a temporary folder where "Procesados" cannot be created and a "Procesados" that
-// refuses the move. Each gets a message that says what and where, and no source file is lost.
+// source file, a temporary folder where "Procesados" cannot be created, a "Procesados" that
+// refuses the move, links in the input and temporary folders, and a temporary folder on another
+// file system. Each gets a message that says what and where, and no source file is lost.
 #include "proceso.h"
 #include "util/InifilesX.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace rez::test;
@@ -12,10 +14,6 @@ using namespace rez::test;
 namespace {
 
 const char kYumo[] = "samples/yumo/yumo_20240311.xml";
-
-bool contiene(const std::string& texto, const std::string& parte) {
-    return texto.find(parte) != std::string::npos;
-}
 
 } // namespace
 
@@ -57,12 +55,14 @@ TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
         const char* fuente;
         int salida;
         const char* mensaje; // standard output with status 0, standard error with status 3
-        bool procesado;      // moved to Procesados (the batch goes on past an XML file it cannot read)
+        // Where it goes: Procesados (the batch goes on past an XML file it cannot read) or
+        // Rechazados (a workbook it cannot read ends the batch).
+        std::string destino;
     };
     const Caso casos[] = {
-        {"yumo", "YUMO", "ilegible.xml", kYumo, 0, "Error al leer el XML", true},
+        {"yumo", "YUMO", "ilegible.xml", kYumo, 0, "Error al leer el XML", "/Procesados/ilegible.xml.pro"},
         {"preAlerta", "PREALERTA", "ilegible.xls", "tests/importers/fixtures/planillas/prealerta_lote.xls", 3,
-         "no se pudo abrir el archivo", false},
+         "no se pudo abrir el archivo", "/Rechazados/ilegible.xls"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -80,9 +80,8 @@ TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
         EXPECT_EQ(r.salida, c.salida) << r.salida_std << r.errores;
         EXPECT_TRUE(contiene(c.salida == 3 ? r.errores : r.salida_std, c.mensaje))
             << r.salida_std << r.errores;
-        const std::string procesado = temporal + "/Procesados/" + c.nombre + ".pro";
-        const std::string queda = c.procesado ? procesado : archivo;
-        EXPECT_EQ(fs::exists(procesado), c.procesado);
+        const std::string queda = temporal + c.destino;
+        EXPECT_FALSE(fs::exists(archivo));
         ASSERT_TRUE(fs::exists(queda));
         EXPECT_EQ(fs::file_size(queda), tamano);
         fs::remove(queda);
@@ -120,6 +119,101 @@ TEST_P(CarpetasTest, ProcessedFolderThatRefusesTheMoveKeepsTheFileThroughTheSave
     EXPECT_TRUE(contiene(r.salida_std, " ingresada correctamente")) << r.salida_std;
     EXPECT_TRUE(fs::exists(entrada + "/a.xml"));
     EXPECT_FALSE(fs::exists(temporal + "/Procesados/a.xml.pro"));
+}
+
+// A temporary folder on another file system than the input folder, as /dev/shm usually is;
+// "" when the machine has none.
+std::string temporal_en_otro_sistema(const std::string& entrada) {
+    struct stat a {
+    }, b{};
+    if (::stat("/dev/shm", &b) != 0 || ::stat(entrada.c_str(), &a) != 0 || a.st_dev == b.st_dev) return "";
+    char plantilla[] = "/dev/shm/reztemp-XXXXXX";
+    return mkdtemp(plantilla) ? plantilla : "";
+}
+
+fs::perms permisos(const std::string& ruta) {
+    return fs::symlink_status(ruta).permissions();
+}
+
+// A link in the input folder to a private file elsewhere: once copied into Procesados as a
+// new, world-readable file when the temporary folder was on another file system.
+TEST_P(CarpetasTest, SymbolicLinksInTheInputFolderAreNeverReadMovedOrCopied) {
+    const std::string otro = temporal_en_otro_sistema(entrada);
+    if (!otro.empty()) rez::set_ini("IMPORTACION.INI", "YUMO", "TEMP", otro);
+    const std::string tmp = otro.empty() ? temporal : otro;
+    const std::string privado = scratch_folder() + "/privado.xml";
+    fs::remove(privado);
+    fs::copy_file(source_path(kYumo), privado);
+    fs::permissions(privado, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(privado, entrada + "/enlace.xml");
+    fs::copy_file(source_path(kYumo), entrada + "/z_bueno.xml");
+
+    Corrida r;
+    const bool corrio = corro({alias(), "--lote=yumo"}, r);
+    const bool enlace_procesado = fs::exists(tmp + "/Procesados/enlace.xml.pro");
+    const bool bueno_procesado = fs::exists(tmp + "/Procesados/z_bueno.xml.pro");
+    if (!otro.empty()) fs::remove_all(otro);
+    if (!corrio) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_TRUE(
+        contiene(r.salida_std, "Se omite el enlace simbolico 'enlace.xml'\nSe encontraron 1 de archivos\n"))
+        << r.salida_std;
+    EXPECT_FALSE(contiene(r.salida_std, "Procesando archivo: enlace.xml")) << r.salida_std;
+    EXPECT_FALSE(enlace_procesado);
+    EXPECT_TRUE(bueno_procesado);
+    EXPECT_TRUE(fs::is_symlink(entrada + "/enlace.xml"));
+    EXPECT_EQ(leo_archivo(privado), leo_archivo(source_path(kYumo)));
+    EXPECT_EQ(permisos(privado), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_P(CarpetasTest, MoveToAnotherFileSystemKeepsPermissionsAndReportsASourceItCannotRemove) {
+    const std::string otro = temporal_en_otro_sistema(entrada);
+    if (otro.empty()) GTEST_SKIP() << "no hay /dev/shm en otro sistema de archivos";
+    rez::set_ini("IMPORTACION.INI", "YUMO", "TEMP", otro);
+    fs::copy_file(source_path(kYumo), entrada + "/a.xml");
+    const fs::perms propios = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(entrada + "/a.xml", propios);
+    Corrida r;
+    if (!corro({alias(), "--lote=yumo"}, r)) {
+        fs::remove_all(otro);
+        GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
+    }
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_FALSE(fs::exists(entrada + "/a.xml"));
+    EXPECT_EQ(leo_archivo(otro + "/Procesados/a.xml.pro"), leo_archivo(source_path(kYumo)));
+    EXPECT_EQ(permisos(otro + "/Procesados/a.xml.pro"), propios);
+
+    // An input folder the program cannot delete from: the copy is made and both stay, said in the log.
+    fs::copy_file(source_path(kYumo), entrada + "/b.xml");
+    fs::permissions(entrada, fs::perms::owner_read | fs::perms::owner_exec);
+    corro({alias(), "--lote=yumo"}, r);
+    fs::permissions(entrada, fs::perms::owner_all);
+    const std::string copia = otro + "/Procesados/b.xml.pro";
+    const bool copiado = fs::exists(copia);
+    fs::remove_all(otro);
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_TRUE(contiene(r.salida_std, "Se copio el archivo '" + entrada + "/b.xml' a '" + copia +
+                                           "' pero no se pudo borrar el original: "))
+        << r.salida_std;
+    EXPECT_TRUE(copiado);
+    EXPECT_TRUE(fs::exists(entrada + "/b.xml"));
+}
+
+TEST_P(CarpetasTest, CleaningTheTemporaryFolderStaysInsideIt) {
+    const std::string afuera = scratch_folder() + "/afuera";
+    fs::remove_all(afuera);
+    fs::create_directories(afuera + "/carpeta");
+    escribo_archivo(afuera + "/archivo.txt", "afuera");
+    escribo_archivo(afuera + "/carpeta/dentro.txt", "afuera");
+    fs::create_symlink(afuera + "/archivo.txt", temporal + "/enlace_archivo");
+    fs::create_directory_symlink(afuera + "/carpeta", temporal + "/enlace_carpeta");
+    escribo_archivo(temporal + "/viejo.tmp", "se borra");
+    Corrida r;
+    if (!corro({alias(), "--lote=yumo"}, r)) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_FALSE(fs::exists(temporal + "/viejo.tmp"));
+    EXPECT_EQ(leo_archivo(afuera + "/archivo.txt"), "afuera");
+    EXPECT_EQ(leo_archivo(afuera + "/carpeta/dentro.txt"), "afuera");
 }
 
 // File permissions do not depend on the engine: one leg is enough.

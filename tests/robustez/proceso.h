@@ -33,6 +33,9 @@ int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_pe
 Corrida espero_programa(int pid, int segundos);
 
 std::string leo_archivo(const std::string& ruta);
+inline bool contiene(const std::string& texto, const std::string& parte) {
+    return texto.find(parte) != std::string::npos;
+}
 void escribo_archivo(const std::string& ruta, const std::string& contenido);
 
 // A fresh courier database and the settings of the headless program for it: the login in

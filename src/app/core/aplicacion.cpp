@@ -1,12 +1,14 @@
 #include "app/core/aplicacion.h"
 
 #include "app/core/objetos.h"
+#include "app/core/ref_documentos.h"
 #include "util/InifilesX.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace rez {
 
@@ -45,12 +47,12 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
         w.archivos.clear();
         w.muestroDato("Cargando archivo de " + StrQuoted("Referencia de Documentos ...", true, true));
         cargo_ref_doc();
-        w.muestroDato("Archivo cargado!");
         w.muestroDato("Inicializando Objetos");
         inicializar_objetos(db_, obj_);
         w.muestroDato("Prontos para procesar e importar Guías!");
         set_http_proxy(w.pag);
     } catch (const std::exception& e) {
+        error_al_iniciar_ = true;
         error(e.what());
     }
     return true;
@@ -58,16 +60,17 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
 
 void Aplicacion::cargo_ref_doc() {
     Trabajo& w = principal_.trabajo();
-    // The settings file of the working folder, which is the Windows folder only when the
-    // program is started there.
-    const std::string carpeta = get_ini(GetCurrentDir() + "/IMPORTACION.INI", "GENERAL", "REF_DOC");
     w.ref_doc.clear();
-    std::ifstream in(carpeta + "/ref_documentos.txt");
-    std::string linea;
-    while (std::getline(in, linea)) {
-        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
-        w.ref_doc.push_back(UpperCase(linea));
+    const std::string ruta = carpeta_ref_doc() + "/ref_documentos.txt";
+    std::ifstream in(ruta, std::ios::binary);
+    if (!in) {
+        w.muestroDato("No se encontro el archivo de referencia de documentos: " + ruta);
+        return;
     }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    w.ref_doc = lineas_ref_doc(bytes.str());
+    w.muestroDato("Archivo cargado!");
 }
 
 } // namespace rez

@@ -24,6 +24,8 @@ public:
     // with exit code 1 and shows no window). An error after connecting is shown in the error
     // box and the remaining steps are skipped; the start is still good.
     bool inicio(const std::vector<std::string>& argumentos);
+    // Whether an error ended the start-up steps after connecting (they were skipped).
+    bool inicio_con_error() const { return error_al_iniciar_; }
 
     Principal& principal() { return principal_; }
     DBConn& dbCourier() { return db_; }
@@ -38,6 +40,7 @@ private:
     ObjetosProceso obj_;
     Principal principal_;
     std::string alias_;
+    bool error_al_iniciar_ = false;
 };
 
 } // namespace rez

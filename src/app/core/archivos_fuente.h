@@ -1,5 +1,5 @@
-// File-system steps of a batch: listing the source files of a kind and moving a processed
-// file away without ever replacing another.
+// File-system steps of a batch: checking a kind's folders, listing its source files and moving
+// a file away (processed or refused) without ever replacing another.
 #pragma once
 
 #include <string>
@@ -7,15 +7,38 @@
 
 namespace rez {
 
-// Plain files of `carpeta` whose extension is `extension` in any letter case ("" means files
-// without one), hidden files left out, in the order a case-insensitive file system lists
-// them. A folder that does not exist or cannot be read has no files; `motivo` then gets why.
-std::vector<std::string> listo_archivos(const std::string& carpeta, const std::string& extension,
-                                        std::string* motivo = nullptr);
+// The key ("IN" or "TEMP") of the first folder a batch must not work on: an empty one, the
+// root, or a temporary folder that is the input folder itself. "" when both can be used.
+std::string carpeta_invalida(const std::string& dir_in, const std::string& dir_temp);
 
-// Moves `origen` to `destino` unless `destino` exists. Gives 0 when moved, otherwise the
-// error number (EEXIST when `destino` exists, ENOENT when `origen` is missing), and nothing
-// has changed.
-int muevo_sin_reemplazar(const std::string& origen, const std::string& destino);
+// What a scan of the input folder found.
+struct ArchivosFuente {
+    // Plain files whose extension is the kind's, in the order a case-insensitive file system
+    // lists them.
+    std::vector<std::string> nombres;
+    // Symbolic links that would have matched: never read, moved or copied.
+    std::vector<std::string> enlaces;
+    // Why the folder could not be read; "" when it could.
+    std::string motivo;
+};
+
+// The files of `carpeta` whose extension is `extension` in any letter case ("" means files
+// without one), hidden files left out. A folder that does not exist or cannot be read has
+// no files.
+ArchivosFuente listo_archivos(const std::string& carpeta, const std::string& extension);
+
+// Moves `origen` to `destino` unless `destino` exists; a symbolic link is never moved. Gives
+// 0 when the file is at `destino`, otherwise the error number (EEXIST when `destino` exists,
+// ENOENT when `origen` is missing, ELOOP when it is a link) and nothing has changed. Across
+// file systems the file is copied with its permission bits and flushed to disk before the
+// original is removed; when the original cannot be removed the result is still 0 and
+// `no_borrado` gets the reason.
+int muevo_sin_reemplazar(const std::string& origen, const std::string& destino, int* no_borrado = nullptr);
+
+// Moves `origen` into the folder `carpeta` as `nombre`, or with "-1", "-2", ... before its
+// extension when that name is taken (a file there is never replaced); `carpeta` is created when
+// missing (one level). The path it got, or "" with `error` set.
+std::string muevo_sin_pisar(const std::string& origen, const std::string& carpeta, const std::string& nombre,
+                            int& error, int* no_borrado = nullptr);
 
 } // namespace rez

@@ -36,6 +36,10 @@ bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<Paso
     return true;
 }
 
+std::string linea_no_grabada(const GuiaNoGrabada& g) {
+    return en_una_linea(g.numero) + "\t" + en_una_linea(g.motivo);
+}
+
 std::string texto_resumen(const ResumenGrabacion& r) {
     return "Guías grabadas: " + std::to_string(r.grabadas) +
            " - no grabadas: " + std::to_string(r.no_grabadas);
@@ -52,12 +56,21 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     PantallaConsola pantalla;
     Aplicacion app(pantalla, std::move(importadores));
     if (!app.inicio(argumentos)) return kSinConexion;
-    int salida = kTodoBien;
+    app.principal().rechazo_archivos_no_grabados(true);
+    int salida = app.inicio_con_error() ? kLoteConError : kTodoBien;
+    bool sin_grabar = false;
     for (const PasoConsola& paso : pasos) {
         bool bien = paso.importar ? app.principal().importar_guias() : app.principal().lote(paso.clase);
-        if (paso.importar) std::cerr << texto_resumen(app.principal().ultimo_resumen()) << std::endl;
+        if (paso.importar) {
+            const ResumenGrabacion& r = app.principal().ultimo_resumen();
+            std::cerr << texto_resumen(r) << std::endl;
+            for (const GuiaNoGrabada& g : r.sin_grabar)
+                std::cerr << linea_no_grabada(g) << std::endl;
+            sin_grabar = sin_grabar || r.no_grabadas > 0;
+        }
         if (!bien) salida = kLoteConError;
     }
+    if (salida == kTodoBien && sin_grabar) salida = kGuiasSinGrabar;
     return salida;
 }
 

@@ -10,7 +10,15 @@
 
 namespace rez {
 
-enum SalidaConsola { kTodoBien = 0, kSinConexion = 1, kArgumentosMalos = 2, kLoteConError = 3 };
+// 3: an error ended a start-up step, a batch or a save run; 4: everything ran, but at least
+// one guide was not saved.
+enum SalidaConsola {
+    kTodoBien = 0,
+    kSinConexion = 1,
+    kArgumentosMalos = 2,
+    kLoteConError = 3,
+    kGuiasSinGrabar = 4
+};
 
 struct PasoConsola {
     bool importar = false; // the save run, else the batch of `clase`
@@ -24,8 +32,11 @@ bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<Paso
 
 // The operator's summary of a save run: "Guías grabadas: N - no grabadas: M".
 std::string texto_resumen(const ResumenGrabacion& r);
+// A guide not saved, for a scheduler: its number, a tab and why, on one line.
+std::string linea_no_grabada(const GuiaNoGrabada& g);
 
-// Runs the program headless; the exit status; each save run's summary goes to standard error.
+// Runs the program headless; the exit status. Each save run's summary and its unsaved guides
+// go to standard error; a file with an unsaved guide goes to "Rechazados".
 int corro_en_consola(const std::vector<std::string>& argumentos,
                      std::map<ClaseArchivo, Importador> importadores);
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -28,12 +29,24 @@ std::string nombre_de_archivo(const std::string& ruta) {
     std::size_t barra = ruta.find_last_of('/');
     return barra == std::string::npos ? ruta : ruta.substr(barra + 1);
 }
+
+// A file copied to another file system whose original stayed: both copies exist now.
+void informo_no_borrado(Trabajo& w, const std::string& origen, const std::string& destino, int e) {
+    w.muestroDato("Se copio el archivo " + StrQuoted(origen) + " a " + StrQuoted(destino) +
+                  " pero no se pudo borrar el original: " + std::strerror(e));
+}
 } // namespace
 
 const DefinicionClase& definicion(ClaseArchivo clase) {
     for (const DefinicionClase& d : kClases)
         if (d.clase == clase) return d;
     throw std::logic_error("clase de archivo desconocida");
+}
+
+std::string en_una_linea(std::string texto) {
+    for (char& c : texto)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return texto;
 }
 
 bool clase_por_nombre(const std::string& nombre, ClaseArchivo& clase) {
@@ -87,12 +100,23 @@ bool Principal::lote(ClaseArchivo clase) {
         return false;
     }
     try {
+        if (!carpetas_validas(definicion(clase))) return false;
         lote_sin_proteccion(clase);
         return true;
     } catch (const std::exception& e) {
         error(e.what());
         return false;
     }
+}
+
+bool Principal::carpetas_validas(const DefinicionClase& d) {
+    // Read before anything changes: an input folder of "" would scan the root, and a temporary
+    // folder of "" or the input folder itself would have its files emptied or moved.
+    cargoDatosConfig(d.clave);
+    const std::string clave = carpeta_invalida(w_.dir_in, w_.dir_temp);
+    if (clave.empty()) return true;
+    error("Configuracion incompleta: " + std::string(d.seccion) + " " + clave + " no es una carpeta valida");
+    return false;
 }
 
 void Principal::lote_sin_proteccion(ClaseArchivo clase) {
@@ -102,20 +126,24 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         w_.ItemM = nullptr;
         w_.ItemC = nullptr;
         w_.ItemCAux = nullptr;
+        ubicaciones_.clear();
     }
     // A save run since the last batch may have taken blanks out of numbers the look-ups know.
     w_.obj.ManifImp->reviso_numeros();
     w_.muestroDato("Limpiando temporales");
-    cargoDatosConfig(d.clave);
     limpio_directorio(w_.dir_temp);
     w_.archivos.clear();
+    terminados_.clear();
     w_.pantalla.limpio_lista();
     w_.pantalla.limpio_log();
     w_.muestroDato("Buscando archivos en " + w_.dir_in);
-    std::string motivo;
-    w_.archivos = listo_archivos(w_.dir_in, w_.extension, &motivo);
-    if (!motivo.empty())
-        w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " + motivo);
+    ArchivosFuente encontrados = listo_archivos(w_.dir_in, w_.extension);
+    if (!encontrados.motivo.empty())
+        w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " +
+                       encontrados.motivo);
+    for (const std::string& enlace : encontrados.enlaces)
+        w_.muestroDato("Se omite el enlace simbolico " + StrQuoted(enlace));
+    w_.archivos = std::move(encontrados.nombres);
     const int cantidad = static_cast<int>(w_.archivos.size());
     w_.muestroDato("Se encontraron " + std::to_string(cantidad) + " de archivos");
     if (d.id_placeholder) w_.*(d.id_placeholder) = d.valor_placeholder;
@@ -124,11 +152,41 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         const std::string nombre = w_.archivos[static_cast<std::size_t>(i)];
         w_.pantalla.progreso(i, cantidad);
         w_.muestroDato("Procesando archivo: " + nombre);
-        importador(w_, w_.dir_in, nombre);
+        leo_archivo(importador, nombre);
+        // Read whole: its guides are collected, so the save run moves it even if this batch
+        // cannot.
+        terminados_.push_back(nombre);
+        ubicaciones_[nombre] = {w_.dir_in + "/" + nombre, w_.dir_temp};
         marco_filas_del_archivo(w_, nombre);
         reNombrar(w_.dir_in + "/" + nombre);
     }
     w_.pantalla.progreso(cantidad, cantidad);
+}
+
+void Principal::leo_archivo(Importador importador, const std::string& nombre) {
+    try {
+        importador(w_, w_.dir_in, nombre);
+    } catch (const std::exception& e) {
+        // Files are taken in name order: left in the input folder, it would end every later
+        // batch before the files after it are read.
+        rechazo(w_.dir_in + "/" + nombre, w_.dir_temp, nombre, e.what());
+        throw;
+    }
+}
+
+void Principal::rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
+                        const std::string& motivo) {
+    const std::string carpeta = dir_temp + "/Rechazados";
+    int e = 0;
+    int no_borrado = 0;
+    const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado);
+    if (destino.empty()) {
+        w_.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(carpeta + "/") +
+                       ": " + std::strerror(e));
+        return;
+    }
+    w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
+    if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 
 void Principal::reNombrar(const std::string& archivo) {
@@ -141,13 +199,18 @@ void Principal::reNombrar(const std::string& archivo) {
     const std::string origen = w_.dir_in + "/" + nombre;
     const std::string procesado = destino + nombre + ".pro";
     // A file of that name already processed, or one gone meanwhile, stays as it is, unreported.
-    const int e = muevo_sin_reemplazar(origen, procesado);
-    if (e != 0 && e != EEXIST && e != ENOENT)
+    int no_borrado = 0;
+    const int e = muevo_sin_reemplazar(origen, procesado, &no_borrado);
+    if (e == 0) {
+        if (auto u = ubicaciones_.find(nombre); u != ubicaciones_.end()) u->second.ruta = procesado;
+        if (no_borrado) informo_no_borrado(w_, origen, procesado, no_borrado);
+    } else if (e != EEXIST && e != ENOENT) {
         w_.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(destino) +
                        ": " + std::strerror(e));
+    }
     // A bare name comes from the save run: a file whose move failed leaves the input folder now,
     // but only when the processed folder keeps a file of its name; otherwise it would be lost.
-    if (archivo.find('/') == std::string::npos && ::stat(origen.c_str(), &st) == 0 &&
+    if (archivo.find('/') == std::string::npos && ::lstat(origen.c_str(), &st) == 0 &&
         ::stat(procesado.c_str(), &st) == 0)
         ::unlink(origen.c_str());
 }
@@ -194,20 +257,53 @@ void Principal::grabo_sin_proteccion() {
             conocImport& guia = *c->conoc;
             if (guia.manifiesto == 0) guia.manifiesto = m.id;
             w_.pantalla.progreso(hechas++, total);
-            if (guia.salvo() == 2) {
+            const int resultado = guia.salvo();
+            if (guia.numeracion_conservada)
+                w_.muestroDato("Guia: " + guia.numero +
+                               " ya numerada: se conservan su numeracion y su estado");
+            if (resultado == 2) {
                 w_.muestroDato("Guia: " + guia.numero + " ingresada correctamente");
                 ++resumen_.grabadas;
                 conocs.quito(j);
             } else {
-                ++resumen_.no_grabadas;
+                anoto_no_grabada(*c);
                 ++j;
             }
         }
     }
     w_.pantalla.progreso(total, total);
     w_.muestroDato("Proceso finalizado");
-    for (const std::string& nombre : w_.archivos)
-        reNombrar(nombre);
+    const std::set<std::string> rechazados =
+        rechaza_no_grabados_ ? rechazo_no_grabados() : std::set<std::string>{};
+    for (const std::string& nombre : terminados_)
+        if (!rechazados.count(nombre)) reNombrar(nombre);
+}
+
+void Principal::anoto_no_grabada(const ItemConoc& item) {
+    const conocImport& guia = *item.conoc;
+    ++resumen_.no_grabadas;
+    resumen_.sin_grabar.push_back({guia.numero, guia.motivo_no_grabada, item.archivo});
+    w_.muestroDato("Guia: " + guia.numero + " no se grabo: " + en_una_linea(guia.motivo_no_grabada));
+}
+
+std::set<std::string> Principal::rechazo_no_grabados() {
+    std::map<std::string, std::vector<std::string>> por_archivo;
+    for (const GuiaNoGrabada& g : resumen_.sin_grabar)
+        if (ubicaciones_.count(g.archivo)) por_archivo[g.archivo].push_back(g.numero);
+    std::set<std::string> rechazados;
+    for (const auto& [nombre, numeros] : por_archivo) {
+        const Ubicacion u = ubicaciones_.at(nombre);
+        ubicaciones_.erase(nombre);
+        rechazados.insert(nombre);
+        struct stat st {};
+        if (::lstat(u.ruta.c_str(), &st) != 0) continue;
+        std::string lista;
+        for (const std::string& n : numeros)
+            lista += (lista.empty() ? "" : ", ") + n;
+        rechazo(u.ruta, u.dir_temp, nombre,
+                (numeros.size() == 1 ? "no se grabo la guia " : "no se grabaron las guias ") + lista);
+    }
+    return rechazados;
 }
 
 } // namespace rez

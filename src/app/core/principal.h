@@ -5,7 +5,9 @@
 #include "importers/trabajo.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace rez {
 
@@ -22,14 +24,25 @@ struct DefinicionClase {
 };
 
 const DefinicionClase& definicion(ClaseArchivo clase);
+// `texto` with every line break and tab turned into a blank: a database's message of several
+// lines as one line of the log or of standard error.
+std::string en_una_linea(std::string texto);
 // The kind named (any letter case) "jrx", "yumo", "viajes", "preAlerta" or "eShop"; false
 // when the name is none of them.
 bool clase_por_nombre(const std::string& nombre, ClaseArchivo& clase);
+
+// A guide a save run could not write, and why.
+struct GuiaNoGrabada {
+    std::string numero;
+    std::string motivo;
+    std::string archivo; // the source file it was read from
+};
 
 // What one save run did, for the operator's summary.
 struct ResumenGrabacion {
     int grabadas = 0;
     int no_grabadas = 0;
+    std::vector<GuiaNoGrabada> sin_grabar;
 };
 
 class Principal {
@@ -41,25 +54,49 @@ public:
 
     // Reads IN, TEMP and EXT of the kind's section of IMPORTACION.INI; any other key changes nothing.
     void cargoDatosConfig(const std::string& empresa);
-    // The source batch of a kind. An error that ends it is shown in the error box; false then.
+    // The source batch of a kind. Folders it must not work on refuse it before anything
+    // changes; an error that ends it is shown in the error box, and the file being read when
+    // it came goes to "Rechazados". False in both cases.
     bool lote(ClaseArchivo clase);
     // " Importar Guias": saves every collected manifest and guide. An error that ends it is
     // shown in the error box; false then.
     bool importar_guias();
     const ResumenGrabacion& ultimo_resumen() const { return resumen_; }
+    // Without a window nobody keeps unsaved guides for another try: the save run then sends a
+    // file any of whose guides it could not write to "Rechazados" instead of "Procesados".
+    void rechazo_archivos_no_grabados(bool si) { rechaza_no_grabados_ = si; }
     // Moves a processed file to "Procesados" under the temporary folder as name + ".pro",
     // never replacing a file already there.
     void reNombrar(const std::string& archivo);
 
 private:
+    // Where a file read by a batch is now, while its guides may still be in the collection.
+    struct Ubicacion {
+        std::string ruta;
+        std::string dir_temp;
+    };
+
+    bool carpetas_validas(const DefinicionClase& d);
     void lote_sin_proteccion(ClaseArchivo clase);
+    // Runs the importer on one file; a file that ends the batch is moved to "Rechazados".
+    void leo_archivo(Importador importador, const std::string& nombre);
     void grabo_sin_proteccion();
+    void anoto_no_grabada(const ItemConoc& item);
+    // Moves the files named by the last save run's unsaved guides to "Rechazados"; their names.
+    std::set<std::string> rechazo_no_grabados();
+    // Moves `origen` into `dir_temp`/Rechazados under `nombre` and logs why.
+    void rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
+                 const std::string& motivo);
     // The objects a kind needs that start-up could not create, by name.
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
     ResumenGrabacion resumen_;
+    // Files the last batch finished reading, in order: only these count as processed.
+    std::vector<std::string> terminados_;
+    std::map<std::string, Ubicacion> ubicaciones_;
+    bool rechaza_no_grabados_ = false;
 };
 
 } // namespace rez

@@ -1,5 +1,6 @@
 #include "app/gui/formConfig.h"
 
+#include "app/gui/protegido.h"
 #include "util/InifilesX.h"
 #include "util/dialogs.h"
 #include "util/version.h"
@@ -90,9 +91,11 @@ QWidget* TfrmConfig::fila_carpeta(QLineEdit*& edit, const QString& nombre, const
     boton->setObjectName(QStringLiteral("btn_") + nombre);
     QLineEdit* destino = edit;
     connect(boton, &QToolButton::clicked, this, [this, destino, titulo] {
-        QString elegida = QFileDialog::getExistingDirectory(this, titulo, destino->text());
-        // A cancelled picker changes nothing.
-        if (!elegida.isEmpty()) destino->setText(elegida);
+        protegido([&] {
+            QString elegida = QFileDialog::getExistingDirectory(this, titulo, destino->text());
+            // A cancelled picker changes nothing.
+            if (!elegida.isEmpty()) destino->setText(elegida);
+        });
     });
     h->addWidget(edit);
     h->addWidget(boton);
@@ -122,8 +125,16 @@ void TfrmConfig::leo() {
     for (PaginaClase& p : clases_) {
         p.in->setText(ini(p.seccion, "IN"));
         p.temp->setText(ini(p.seccion, "TEMP"));
-        // The item whose text equals the setting, letter case aside; none when no item does.
-        p.tipo->setCurrentIndex(p.tipo->findText(ini(p.seccion, "EXT"), Qt::MatchFixedString));
+        // The item whose text equals the setting, letter case aside. A value the page does not
+        // list (XLSX for a workbook kind) is shown as one more item, so that accepting the
+        // dialog writes it back instead of erasing it.
+        const QString ext = ini(p.seccion, "EXT");
+        int indice = p.tipo->findText(ext, Qt::MatchFixedString);
+        if (indice < 0 && !ext.isEmpty()) {
+            p.tipo->addItem(ext);
+            indice = p.tipo->count() - 1;
+        }
+        p.tipo->setCurrentIndex(indice);
     }
     version->setText(QStringLiteral("Version: ") + QString::fromStdString(doy_version(4)));
     paginas->setCurrentIndex(0);
@@ -146,7 +157,10 @@ QComboBox* TfrmConfig::tipo(const QString& seccion) const {
 }
 
 void TfrmConfig::aceptar() {
-    if (Confirmacion("¿Seguro quiere modificar la configuración?")) {
+    // A file that cannot be read or written is shown in the error box; the keys written before
+    // it stay written.
+    protegido([&] {
+        if (!Confirmacion("¿Seguro quiere modificar la configuración?")) return;
         set_ini(kIni, "GENERAL", "REF_DOC", texto(txtDirRefDoc));
         for (const PaginaClase& p : clases_) {
             const std::string seccion = p.seccion.toStdString();
@@ -155,8 +169,8 @@ void TfrmConfig::aceptar() {
             set_ini(kIni, seccion, "EXT",
                     p.tipo->currentIndex() < 0 ? "" : p.tipo->currentText().toStdString());
         }
-    }
-    // The dialog closes whatever the answer.
+    });
+    // The dialog closes whatever the answer, and after an error too.
     accept();
 }
 

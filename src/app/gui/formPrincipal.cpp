@@ -2,6 +2,7 @@
 
 #include "app/core/consola.h"
 #include "app/gui/formConfig.h"
+#include "app/gui/protegido.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -209,7 +210,7 @@ void TfrmPrincipal::lote(ClaseArchivo clase) {
     QPushButton* pulsado = boton(clase);
     pulsado->setEnabled(false);
     statusBar()->clearMessage();
-    app_->principal().lote(clase);
+    protegido([&] { app_->principal().lote(clase); });
     // Enabled again also when an error ended the batch.
     pulsado->setEnabled(true);
     progreso_->setVisible(false);
@@ -222,7 +223,7 @@ void TfrmPrincipal::importar() {
         todos.push_back(b);
     for (QPushButton* b : todos)
         b->setEnabled(false);
-    app_->principal().importar_guias();
+    protegido([&] { app_->principal().importar_guias(); });
     // Also after an error ended the run: the summary says how far it came.
     statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
     for (QPushButton* b : todos)
@@ -232,8 +233,10 @@ void TfrmPrincipal::importar() {
 }
 
 void TfrmPrincipal::configuracion() {
-    TfrmConfig dialogo(this);
-    dialogo.exec();
+    protegido([&] {
+        TfrmConfig dialogo(this);
+        dialogo.exec();
+    });
 }
 
 } // namespace rez
