@@ -68,7 +68,46 @@ void DBConn::free_handles() {
     in_transaction_ = false;
 }
 
+namespace {
+
+Motor motor_de(void* dbc) {
+    SQLCHAR nombre[128] = {0};
+    SQLSMALLINT largo = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, nombre, sizeof nombre, &largo))) return Motor::Otro;
+    const std::string n = UpperCase(reinterpret_cast<char*>(nombre));
+    if (n == "SQLITE") return Motor::SQLite;
+    if (n == "POSTGRESQL") return Motor::PostgreSQL;
+    return Motor::Otro;
+}
+
+} // namespace
+
+// Literals are written with apostrophes only; a server reading backslashes as escapes would let
+// a text that ends in one swallow the rest of the statement.
+bool DBConn::literales_estandar() {
+    std::string detalle;
+    try {
+        TImpQuery q(*this);
+        q.SQL().Add("SET standard_conforming_strings = on");
+        q.ExecSQL();
+        q.SQL().Clear();
+        q.SQL().Add("SHOW standard_conforming_strings");
+        q.Open();
+        const std::string valor = q.Eof() ? "" : q.Fields().front().AsString();
+        if (LowerCase(Trim(valor)) == "on") return true;
+        detalle = "el servidor responde '" + valor + "'";
+    } catch (const DBError& e) {
+        detalle = e.what();
+    }
+    motivo_fallo_ = "El servidor PostgreSQL no acepto standard_conforming_strings = on (" + detalle +
+                    "): sin esa opcion una barra invertida en un texto podria alterar las sentencias";
+    avisa(motivo_fallo_);
+    return false;
+}
+
 bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
+    motivo_fallo_.clear();
+    motor_ = Motor::Otro;
     tipo_ = Parameters.Tipo;
     tipo_motor_ = Driver_ODBC(Parameters.Alias);
     if (tipo_ == TDBAccess::BDParadox) tipo_motor_ = "PARADOX";
@@ -104,6 +143,11 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     }
     connected_ = true;
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    motor_ = motor_de(dbc_);
+    if (motor_ == Motor::PostgreSQL && !literales_estandar()) {
+        free_handles();
+        return false;
+    }
     return true;
 }
 

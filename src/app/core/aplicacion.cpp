@@ -36,6 +36,8 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
     // The login lives in the settings file, not in the program.
     parametros.Username = get_ini("", "BASE", "USER");
     parametros.Password = get_ini("", "BASE", "PASS");
+    // What the connection has to tell the operator goes to the log.
+    db_.aviso = [&w](const std::string& texto) { w.muestroDato(texto); };
     if (!db_.Connect(parametros, "")) {
         w.muestroDato("No se conecto a base de datos Courier, alias:" + alias_);
         return false;
