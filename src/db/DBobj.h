@@ -54,7 +54,9 @@ public:
     void GetTableNames(std::vector<std::string>& l);
 
     // A transaction on the shared connection: automatic commit off until EndTransaction
-    // (commit) or Rollback. Nesting is not supported: a second Begin is an error.
+    // (commit) or Rollback. Nesting is not supported: a second Begin is an error. On SQLite
+    // Begin takes the database's write lock at once, waiting up to the data source's Timeout;
+    // a wait that runs out is a DBError whose es_espera_agotada() is true.
     void BeginTransaction();
     void EndTransaction();
     void Rollback();
@@ -93,14 +95,15 @@ private:
     void free_handles();
     void set_autocommit(bool on);
     bool literales_estandar();
+    void transaccion_sqlite(const char* sentencia);
 
     void* env_ = nullptr;
     void* dbc_ = nullptr;
     bool connected_ = false;
     bool in_transaction_ = false;
     std::set<class TImpQuery*> consultas_;
+    // No copy of the password: it is wiped once the driver has it (borro_clave).
     std::string usuario_;
-    std::string password_;
     std::string alias_;
     std::string tipo_motor_;
     Motor motor_ = Motor::Otro;
@@ -108,6 +111,10 @@ private:
     TDBAccess tipo_ = TDBAccess::BDUnDefined;
     bool unidirectional_ = false;
 };
+
+// Overwrites the characters of a password before the text is emptied, so that a login does not
+// linger in freed memory once the connection is open.
+void borro_clave(std::string& clave);
 
 // Throws DBError with the diagnostics of an ODBC handle when rc is an error.
 void odbc_check(short rc, short handle_type, void* handle, const char* what);

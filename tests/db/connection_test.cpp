@@ -151,3 +151,15 @@ TEST(StatementLog, KeepsTheLastTwoHundredFiftyOneStatementsWithTheirTimeLines) {
     EXPECT_EQ(LogsQuerys[0].substr(10, 3), " - ");
     LogsQuerys.clear();
 }
+
+// The program's copies of the database password are wiped once the connection is open: the
+// characters are overwritten in place, not only let go to be reused later.
+TEST(Clave, SeSobrescribeAntesDeVaciarse) {
+    std::string clave(40, 'k'); // longer than a short text kept inside the object
+    const char* datos = clave.data();
+    const std::size_t capacidad = clave.capacity();
+    borro_clave(clave);
+    EXPECT_TRUE(clave.empty());
+    ASSERT_EQ(clave.capacity(), capacidad) << "the buffer went away before it could be checked";
+    EXPECT_EQ(std::string(datos, 40), std::string(40, '\0'));
+}

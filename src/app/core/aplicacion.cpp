@@ -38,7 +38,9 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
     parametros.Password = get_ini("", "BASE", "PASS");
     // What the connection has to tell the operator goes to the log.
     db_.aviso = [&w](const std::string& texto) { w.muestroDato(texto); };
-    if (!db_.Connect(parametros, "")) {
+    const bool conectado = db_.Connect(parametros, "");
+    borro_clave(parametros.Password);
+    if (!conectado) {
         w.muestroDato("No se conecto a base de datos Courier, alias:" + alias_);
         return false;
     }
