@@ -5,6 +5,7 @@
 #include "util/fechas.h"
 #include "util/text.h"
 
+#include <cstring>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -19,6 +20,17 @@ bool DBError::is_duplicate_key() const {
     std::string text = UpperCase(what());
     return sqlstate() == "HY000" && native() == 19 &&
            (contains(text, "UNIQUE") || contains(text, "PRIMARY KEY"));
+}
+
+bool DBError::es_espera_agotada() const {
+    // SQLite's driver gives the engine's own codes as native: 5 busy, 6 locked.
+    if (sqlstate() == "55P03") return true;
+    return sqlstate() == "HY000" && (native() == 5 || native() == 6);
+}
+
+void borro_clave(std::string& clave) {
+    explicit_bzero(clave.data(), clave.size());
+    clave.clear();
 }
 
 void odbc_check(short rc, short handle_type, void* handle, const char* what) {
@@ -68,13 +80,56 @@ void DBConn::free_handles() {
     in_transaction_ = false;
 }
 
+namespace {
+
+Motor motor_de(void* dbc) {
+    SQLCHAR nombre[128] = {0};
+    SQLSMALLINT largo = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, nombre, sizeof nombre, &largo))) return Motor::Otro;
+    const std::string n = UpperCase(reinterpret_cast<char*>(nombre));
+    if (n == "SQLITE") return Motor::SQLite;
+    if (n == "POSTGRESQL") return Motor::PostgreSQL;
+    return Motor::Otro;
+}
+
+} // namespace
+
+// Literals are written with apostrophes only; a server reading backslashes as escapes would let
+// a text that ends in one swallow the rest of the statement.
+bool DBConn::literales_estandar() {
+    std::string detalle;
+    try {
+        TImpQuery q(*this);
+        q.SQL().Add("SET standard_conforming_strings = on");
+        q.ExecSQL();
+        q.SQL().Clear();
+        q.SQL().Add("SHOW standard_conforming_strings");
+        q.Open();
+        const std::string valor = q.Eof() ? "" : q.Fields().front().AsString();
+        if (LowerCase(Trim(valor)) == "on") return true;
+        detalle = "el servidor responde '" + valor + "'";
+    } catch (const DBError& e) {
+        detalle = e.what();
+    }
+    motivo_fallo_ = "El servidor PostgreSQL no acepto standard_conforming_strings = on (" + detalle +
+                    "): sin esa opcion una barra invertida en un texto podria alterar las sentencias";
+    avisa(motivo_fallo_);
+    return false;
+}
+
 bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
+    // This copy of the password is wiped however the connection ends.
+    struct Borrado {
+        std::string& clave;
+        ~Borrado() { borro_clave(clave); }
+    } borrado{Parameters.Password};
+    motivo_fallo_.clear();
+    motor_ = Motor::Otro;
     tipo_ = Parameters.Tipo;
     tipo_motor_ = Driver_ODBC(Parameters.Alias);
     if (tipo_ == TDBAccess::BDParadox) tipo_motor_ = "PARADOX";
     alias_ = Parameters.Alias;
     usuario_ = Parameters.Username;
-    password_ = Parameters.Password;
     unidirectional_ = Parameters.UniDirectional;
 
     // Only the ODBC layer exists on this platform. The other kinds of the enumeration open
@@ -104,6 +159,11 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     }
     connected_ = true;
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    motor_ = motor_de(dbc_);
+    if (motor_ == Motor::PostgreSQL && !literales_estandar()) {
+        free_handles();
+        return false;
+    }
     return true;
 }
 
@@ -139,10 +199,31 @@ void DBConn::set_autocommit(bool on) {
     odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr(AUTOCOMMIT)");
 }
 
+// SQLite's driver opens its transactions deferred, taking the write lock at the first write:
+// a save that reads first (the next key) would meet another saver's write lock half-way and be
+// refused at once, since waiting could deadlock. The transaction is opened here instead, taking
+// the write lock before anything else, waiting for it as long as the data source's Timeout says.
+// Automatic commit stays on in the driver, which then leaves the transaction to these statements.
+void DBConn::transaccion_sqlite(const char* sentencia) {
+    SQLHSTMT st = nullptr;
+    odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
+    const SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sentencia)), SQL_NTS);
+    try {
+        odbc_check(rc, SQL_HANDLE_STMT, st, sentencia);
+    } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        throw;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
 void DBConn::BeginTransaction() {
     if (!IsConnected()) return;
     if (in_transaction_) throw DBError("25001", 0, "Ya hay una transacción abierta en la conexión");
-    set_autocommit(false);
+    if (motor_ == Motor::SQLite)
+        transaccion_sqlite("BEGIN IMMEDIATE");
+    else
+        set_autocommit(false);
     in_transaction_ = true;
     notify(StatementEvent::Begin, "BEGIN");
 }
@@ -150,26 +231,34 @@ void DBConn::BeginTransaction() {
 void DBConn::EndTransaction() {
     if (!IsConnected() || !in_transaction_) return;
     notify(StatementEvent::Commit, "COMMIT");
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+    try {
+        if (motor_ == Motor::SQLite)
+            transaccion_sqlite("COMMIT");
+        else
+            odbc_check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
+                       "SQLEndTran(COMMIT)");
+    } catch (...) {
         // A failed commit leaves nothing half-written: roll back before reporting.
-        try {
-            odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLEndTran(COMMIT)");
-        } catch (...) {
-            Rollback();
-            throw;
-        }
+        Rollback();
+        throw;
     }
     in_transaction_ = false;
-    set_autocommit(true);
+    if (motor_ != Motor::SQLite) set_autocommit(true);
 }
 
 void DBConn::Rollback() {
     if (!IsConnected() || !in_transaction_) return;
     notify(StatementEvent::Rollback, "ROLLBACK");
-    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     in_transaction_ = false;
-    // The connection may be gone; restoring automatic commit is then moot.
+    // The connection may be gone; then there is nothing left to roll back or restore.
+    if (motor_ == Motor::SQLite) {
+        try {
+            transaccion_sqlite("ROLLBACK");
+        } catch (const DBError&) {
+        }
+        return;
+    }
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }
 

@@ -121,7 +121,11 @@ void TImpQuery::run(bool fetch, const std::string& text) {
     odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
     if (!fetch) {
         SQLLEN changed = -1;
-        rows_affected_ = SQLRowCount(stmt_, &changed) == SQL_SUCCESS ? changed : -1;
+        // An insert, update or delete that touched no row may come back as "no data".
+        if (rc == SQL_NO_DATA)
+            rows_affected_ = 0;
+        else
+            rows_affected_ = SQLRowCount(stmt_, &changed) == SQL_SUCCESS ? changed : -1;
         SQLFreeStmt(stmt_, SQL_CLOSE);
         return;
     }
@@ -278,52 +282,6 @@ std::string TImpQuery::DoubleDef() const {
 
 TDateTime TImpQuery::strYYYYMMDDtodate(const std::string& s) {
     return rez::strYYYYMMDDtodate(s);
-}
-
-long long TImpQuery::ProximoCodigo(const std::string& Tabla, long long ValorID,
-                                   const std::string& nombre_clave) {
-    if (ValorID != 0) {
-        Close();
-        sql_.Clear();
-        sql_.Add("delete from " + Tabla);
-        sql_.Add("where " + nombre_clave + " = " + IntToStr(ValorID));
-        ExecSQL();
-        Close();
-        sql_.Clear();
-        sql_.Add("INSERT INTO " + Tabla + " (" + nombre_clave + ") Values (");
-        sql_.Add(IntToStr(ValorID) + ")");
-        ExecSQL();
-        Close();
-        sql_.Clear();
-        return ValorID;
-    }
-    // Inside a transaction a refused insert must not abort the transaction: it is tried under
-    // a savepoint that is rolled back when the key was taken.
-    const bool guarded = db_.InTransaction();
-    std::string last_error;
-    for (int attempt = 0; attempt < kMaxReservationTries; ++attempt) {
-        SetActive(false);
-        sql_.Clear();
-        sql_.Add("SELECT MAX(" + nombre_clave + ") AS MaxCodigo From " + Tabla);
-        SetActive(true);
-        long long n = (Eof() ? 0 : FieldByName("MaxCodigo").AsInteger()) + 1;
-        Close();
-        sql_.Clear();
-        sql_.Add("INSERT INTO " + Tabla + " (" + nombre_clave + ") Values (");
-        sql_.Add(IntToStr(n) + ")");
-        if (guarded) run(false, "SAVEPOINT rez_reserva");
-        try {
-            ExecSQL();
-            if (guarded) run(false, "RELEASE SAVEPOINT rez_reserva");
-            return n;
-        } catch (const DBError& e) {
-            last_error = e.what();
-            if (guarded) run(false, "ROLLBACK TO SAVEPOINT rez_reserva");
-        }
-    }
-    throw DBError("HY000", 0,
-                  "No se pudo reservar un codigo nuevo en la tabla " + Tabla + " despues de " +
-                      std::to_string(kMaxReservationTries) + " intentos: " + last_error);
 }
 
 bool TImpQuery::verificar_campo(const std::string& campo, const std::string& tabla, TFieldType Tipo_dato,

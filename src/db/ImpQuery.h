@@ -75,7 +75,9 @@ public:
     std::string porcentaje() const { return "%"; }
     static TDateTime strYYYYMMDDtodate(const std::string& s);
 
-    // Reserves the next key of `Tabla` by inserting a row that holds only the key.
+    // Reserves the next key of `Tabla` by inserting a row that holds only the key: one more than
+    // the largest, or the next one free when another program or saver has it. Inside a
+    // transaction the row lands or goes with it; concurrent savers never wait on each other.
     long long ProximoCodigo(const std::string& Tabla, long long ValorID, const std::string& nombre_clave);
     long long ProximoCodigoNombre(const std::string& Tabla, const std::string& campo, long long ValorID) {
         return ProximoCodigo(Tabla, ValorID, campo);
