@@ -1,7 +1,7 @@
 #include "base_bench.h"
 
 #include "db/ImpQuery.h"
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/text.h"
 
 #include <chrono>

@@ -24,7 +24,7 @@ if env_lines=$("$root/scripts/pg-throwaway.sh" start "$pgdir" "$port"); then
 elif [ -n "${CI:-}" ]; then
   # Under CI a server that does not start is a failed run, not a run with half its tests.
   echo "No se pudo iniciar PostgreSQL en 127.0.0.1:$port; en CI las pruebas sobre PostgreSQL son obligatorias" >&2
-  tail -n 20 "$pgdir/initdb.log" "$pgdir/server.log" 2>/dev/null >&2 || true
+  tail -n 20 "$pgdir/initdb.log" "$pgdir/server.log" >&2 2>/dev/null || true
   exit 1
 else
   echo "Bases de prueba: solo SQLite (no se pudo iniciar PostgreSQL; las pruebas sobre PostgreSQL se omiten)"

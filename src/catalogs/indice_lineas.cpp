@@ -26,14 +26,11 @@ Forma forma_del_indice(DBConn& db, const std::string& indice, const std::string&
 void aseguro_indice_lineas(DBConn& db, const std::string& indice, const std::string& tabla) {
     TImpQuery q(db);
     const std::string crear = "create unique index " + indice + " on " + tabla + " (idCono, orden)";
-    switch (forma_del_indice(db, indice, tabla)) {
-    case Forma::Falta:
+    if (forma_del_indice(db, indice, tabla) != Forma::SoloGuia) {
+        // Missing, or there since an earlier start (or in a shape the agency chose): the statement
+        // runs as at every start, and a refusal is swallowed.
         ejecuto_protegido(q, {crear});
         return;
-    case Forma::Otra:
-        return; // already over both columns, or a shape the agency chose
-    case Forma::SoloGuia:
-        break;
     }
     Transaccion tx(db);
     bloqueo_nombre(q, "indices de inicio", indice);

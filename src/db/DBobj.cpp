@@ -65,18 +65,8 @@ DBConn::~DBConn() {
 }
 
 void DBConn::free_handles() {
-    for (TImpQuery* q : consultas_)
-        q->suelto_sentencia();
-    if (dbc_) {
-        if (connected_) SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        dbc_ = nullptr;
-    }
-    if (env_) {
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
-        env_ = nullptr;
-    }
-    connected_ = false;
+    // Statements still open on it keep the connection until they go.
+    conexion_.reset();
     in_transaction_ = false;
 }
 
@@ -140,26 +130,38 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     if (Parameters.Alias.empty()) return false;
 
     free_handles();
-    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_) != SQL_SUCCESS) return false;
-    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_) != SQL_SUCCESS) {
+    Manija entorno, dbc;
+    try {
+        entorno = nueva_manija(SQL_HANDLE_ENV, nullptr);
+        odbc_check(SQLSetEnvAttr(entorno.get(), SQL_ATTR_ODBC_VERSION,
+                                 reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                   SQL_HANDLE_ENV, entorno.get(), "SQLSetEnvAttr(ODBC_VERSION)");
+        dbc = nueva_manija(SQL_HANDLE_DBC, entorno.get());
+    } catch (const DBError&) {
+        return false;
+    }
+    // Before connecting both drivers accept the isolation level, which PostgreSQL then runs as
+    // read committed; afterwards SQLite refuses it. The login timeout is a wish to the driver.
+    // Neither result decides anything.
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_TXN_ISOLATION,
+                      reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED), 0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    const SQLRETURN rc = SQLConnect(dbc.get(), reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
+                                    reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
+                                    reinterpret_cast<SQLCHAR*>(Parameters.Password.data()), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) return false;
+    conexion_ = std::make_shared<ConexionOdbc>(std::move(entorno), std::move(dbc));
+    try {
+        set_autocommit(true);
+    } catch (const DBError& e) {
+        // Without it nothing the program sends would ever be committed.
+        motivo_fallo_ =
+            std::string("La conexion no acepto confirmar cada sentencia por si sola: ") + e.what();
+        avisa(motivo_fallo_);
         free_handles();
         return false;
     }
-    // Before connecting both drivers accept the isolation level; afterwards SQLite refuses it.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED),
-                      0);
-    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    SQLRETURN rc = SQLConnect(dbc_, reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
-                              reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
-                              reinterpret_cast<SQLCHAR*>(Parameters.Password.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-        free_handles();
-        return false;
-    }
-    connected_ = true;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    motor_ = motor_de(dbc_);
+    motor_ = motor_de(hdbc());
     if (motor_ == Motor::PostgreSQL && !literales_estandar()) {
         free_handles();
         return false;
@@ -172,94 +174,29 @@ void DBConn::DeConnect() {
 }
 
 bool DBConn::IsConnected() const {
-    return tipo_ == TDBAccess::BDAdo && connected_;
+    return tipo_ == TDBAccess::BDAdo && conexion_ != nullptr;
 }
 
 void DBConn::GetTableNames(std::vector<std::string>& l) {
     if (!IsConnected()) return;
-    SQLHSTMT st = nullptr;
-    odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
+    const Manija st = nueva_manija(SQL_HANDLE_STMT, hdbc());
     SQLCHAR type[] = "TABLE";
-    SQLRETURN rc = SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
+    SQLRETURN rc = SQLTables(st.get(), nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-        while (SQLFetch(st) == SQL_SUCCESS) {
+        while (SQLFetch(st.get()) == SQL_SUCCESS) {
             SQLCHAR name[512] = {0};
             SQLLEN ind = 0;
-            SQLGetData(st, 3, SQL_C_CHAR, name, sizeof name, &ind);
+            SQLGetData(st.get(), 3, SQL_C_CHAR, name, sizeof name, &ind);
             if (ind > 0) l.emplace_back(reinterpret_cast<char*>(name));
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
 void DBConn::set_autocommit(bool on) {
     SQLRETURN rc =
-        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+        SQLSetConnectAttr(hdbc(), SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
-    odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr(AUTOCOMMIT)");
-}
-
-// SQLite's driver opens its transactions deferred, taking the write lock at the first write:
-// a save that reads first (the next key) would meet another saver's write lock half-way and be
-// refused at once, since waiting could deadlock. The transaction is opened here instead, taking
-// the write lock before anything else, waiting for it as long as the data source's Timeout says.
-// Automatic commit stays on in the driver, which then leaves the transaction to these statements.
-void DBConn::transaccion_sqlite(const char* sentencia) {
-    SQLHSTMT st = nullptr;
-    odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
-    const SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sentencia)), SQL_NTS);
-    try {
-        odbc_check(rc, SQL_HANDLE_STMT, st, sentencia);
-    } catch (...) {
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        throw;
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-}
-
-void DBConn::BeginTransaction() {
-    if (!IsConnected()) return;
-    if (in_transaction_) throw DBError("25001", 0, "Ya hay una transacción abierta en la conexión");
-    if (motor_ == Motor::SQLite)
-        transaccion_sqlite("BEGIN IMMEDIATE");
-    else
-        set_autocommit(false);
-    in_transaction_ = true;
-    notify(StatementEvent::Begin, "BEGIN");
-}
-
-void DBConn::EndTransaction() {
-    if (!IsConnected() || !in_transaction_) return;
-    notify(StatementEvent::Commit, "COMMIT");
-    try {
-        if (motor_ == Motor::SQLite)
-            transaccion_sqlite("COMMIT");
-        else
-            odbc_check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_,
-                       "SQLEndTran(COMMIT)");
-    } catch (...) {
-        // A failed commit leaves nothing half-written: roll back before reporting.
-        Rollback();
-        throw;
-    }
-    in_transaction_ = false;
-    if (motor_ != Motor::SQLite) set_autocommit(true);
-}
-
-void DBConn::Rollback() {
-    if (!IsConnected() || !in_transaction_) return;
-    notify(StatementEvent::Rollback, "ROLLBACK");
-    in_transaction_ = false;
-    // The connection may be gone; then there is nothing left to roll back or restore.
-    if (motor_ == Motor::SQLite) {
-        try {
-            transaccion_sqlite("ROLLBACK");
-        } catch (const DBError&) {
-        }
-        return;
-    }
-    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    odbc_check(rc, SQL_HANDLE_DBC, hdbc(), "SQLSetConnectAttr(AUTOCOMMIT)");
 }
 
 void add_log(const std::vector<std::string>& sql) {

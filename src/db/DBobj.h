@@ -2,10 +2,10 @@
 #pragma once
 
 #include "db/DBError.h"
+#include "db/manijas.h"
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -84,12 +84,11 @@ public:
         if (observer) observer(StatementEvent{kind, text});
     }
 
-    // Raw ODBC handle of the connection, for the query object.
-    void* hdbc() const { return dbc_; }
-    // Query objects on this connection: their statement handles are released before the
-    // connection handle is, so that a query object may outlive a disconnection.
-    void registrar(class TImpQuery* q) { consultas_.insert(q); }
-    void desregistrar(class TImpQuery* q) { consultas_.erase(q); }
+    // The open connection's ODBC handle (nullptr when not connected), for statements of its own.
+    void* hdbc() const { return conexion_ ? conexion_->dbc() : nullptr; }
+    // The open connection, shared by the statements made on it: a query object that outlives a
+    // disconnection keeps it until the query object goes or runs again on a newer one.
+    const std::shared_ptr<ConexionOdbc>& conexion() const { return conexion_; }
 
 private:
     void free_handles();
@@ -97,11 +96,8 @@ private:
     bool literales_estandar();
     void transaccion_sqlite(const char* sentencia);
 
-    void* env_ = nullptr;
-    void* dbc_ = nullptr;
-    bool connected_ = false;
+    std::shared_ptr<ConexionOdbc> conexion_;
     bool in_transaction_ = false;
-    std::set<class TImpQuery*> consultas_;
     // No copy of the password: it is wiped once the driver has it (borro_clave).
     std::string usuario_;
     std::string alias_;

@@ -85,9 +85,6 @@ public:
     // Adds a column to a table; false (and a note in the state folder) when the engine refuses.
     bool verificar_campo(const std::string& campo, const std::string& tabla, TFieldType Tipo_dato, int largo);
 
-    // Releases the statement handle; the connection calls it before it closes.
-    void suelto_sentencia();
-
     // How many times a reservation insert is tried before giving up.
     static constexpr int kMaxReservationTries = 100;
 
@@ -97,7 +94,9 @@ private:
     long posicion(const std::string& name) const;
 
     DBConn& db_;
-    void* stmt_ = nullptr;
+    // The connection the statement handle belongs to, held so that the handle goes first.
+    std::shared_ptr<ConexionOdbc> conexion_;
+    Manija stmt_;
     TStrings sql_;
     std::string driver_;
     std::vector<std::pair<std::string, std::string>> params_;

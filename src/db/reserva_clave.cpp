@@ -77,9 +77,10 @@ long long TImpQuery::ProximoCodigo(const std::string& Tabla, long long ValorID,
             continue;
         }
         if (RowsAffected() != 0) return n;
-        // Taken: committed by another program, or held by another saver. The next candidate is
-        // past both the one tried and the largest key now visible.
-        n = std::max(n + 1, maximo() + 1);
+        // Taken: mostly held by another saver that read the same largest key, so the next one is
+        // tried at once; now and then the largest key is read again, in case other programs
+        // have committed keys beyond.
+        n = intento % 8 == 7 ? std::max(n + 1, maximo() + 1) : n + 1;
     }
     throw DBError("HY000", 0,
                   "No se pudo reservar un codigo nuevo en la tabla " + Tabla + " despues de " +

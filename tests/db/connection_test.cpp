@@ -116,7 +116,7 @@ TEST_P(ConnectionTest, QueryObjectOutlivingItsConnectionIsReleasedSafelyAndWorks
     q->Open();
     EXPECT_GT(q->FieldByName("n").AsInteger(), 0);
     db.DeConnect();
-    q.reset(); // its statement went with the connection
+    q.reset(); // its statement goes, and with it the connection it kept open
 }
 
 REZ_ON_BOTH_ENGINES(ConnectionTest);

@@ -5,7 +5,7 @@
 #include "lote_yumo.h"
 #include "proceso.h"
 
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/InifilesX.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "courier_db.h"
 
 #include "db/ImpQuery.h"
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/InifilesX.h"
 #include "util/text.h"
 
