@@ -82,30 +82,39 @@ def xlsx(destino, filas):
 ESCAPES = [b"ANA_x0000_LOPEZ", b"BRUNO_x001B_[2J", b"CARLA_xD800_NUNEZ", b"DANIEL_xDFFF_", b"ELENA\tRUIZ\r\nSILVA"]
 
 
-def prealerta():
+def prealerta_fila(i, texto, nacimiento):
     # Guide, name, birth date, document, card, issuer, telephone, e-mail.
-    filas = [{c: b"T%d" % c for c in range(1, 9)}]
-    for i, texto in enumerate(ESCAPES):
-        filas.append({1: b"UY7%08d" % i, 2: texto, 3: (NUMEROS[i % len(NUMEROS)] if i % 2 else b"1e999",),
-                      4: b"1.000.000-1", 5: b"12_x0007_4", 6: b"VISA", 7: b"099_x000A_000", 8: texto})
-    xlsx("importador_pre_alerta/hostil_escapes_y_numeros.xlsx", filas)
+    return {1: b"UY7%08d" % i, 2: texto, 3: nacimiento, 4: b"1.000.000-1", 5: b"12_x0007_4", 6: b"VISA",
+            7: b"099_x000A_000", 8: texto}
 
 
-def eshop():
+def eshop_fila(i, texto, valor, bultos):
     # Name, second name, surnames, e-mail, telephone, address, ..., birth date (11), document (12),
     # order, declared value (14), digits, card, guide (17), state, packages (19), currency, shipper.
-    filas = [{c: b"T%d" % c for c in range(1, 22)}]
-    for i, texto in enumerate(ESCAPES):
-        filas.append({1: texto, 2: b"", 3: texto, 4: b"a@b.uy", 5: b"099", 6: texto, 11: (b"1e999",),
-                      12: b"1.000.000-1", 13: b"P-1", 14: (NUMEROS[i % len(NUMEROS)],), 15: b"1234",
-                      16: b"VISA", 17: b"ES7%08d" % i, 18: b"Pagado", 19: (b"1e999",), 20: b"USD", 21: texto})
-    filas.append({1: b"texto", 14: b"1e999", 17: b"ES800000001", 19: b"NaN"})
-    xlsx("importador_eshop/hostil_escapes_y_numeros.xlsx", filas)
+    return {1: texto, 2: b"", 3: texto, 4: b"a@b.uy", 5: b"099", 6: texto, 11: (b"32000",), 12: b"1.000.000-1",
+            13: b"P-1", 14: valor, 15: b"1234", 16: b"VISA", 17: b"ES7%08d" % i, 18: b"Pagado", 19: bultos,
+            20: b"USD", 21: texto}
+
+
+def planillas():
+    """Per kind: one workbook of hostile texts that the batch saves, and one per hostile number after a
+    good row (the number ends the batch with its conversion error; the good row is still saved)."""
+    titulos = lambda n: {c: b"T%d" % c for c in range(1, n + 1)}
+    xlsx("importador_pre_alerta/hostil_escapes.xlsx",
+         [titulos(8)] + [prealerta_fila(i, t, (b"32000",)) for i, t in enumerate(ESCAPES)])
+    xlsx("importador_eshop/hostil_escapes.xlsx",
+         [titulos(21)] + [eshop_fila(i, t, (b"10.5",), (b"2",)) for i, t in enumerate(ESCAPES)])
+    for j, n in enumerate(NUMEROS[:4]):
+        xlsx("importador_pre_alerta/hostil_numero_%d.xlsx" % j,
+             [titulos(8), prealerta_fila(0, b"ANA", (b"32000",)), prealerta_fila(1, b"BRUNO", (n,))])
+        xlsx("importador_eshop/hostil_numero_%d.xlsx" % j,
+             [titulos(21), eshop_fila(0, b"ANA", (b"10.5",), (b"2",)), eshop_fila(1, b"BRUNO", (n,), (b"2",))])
+        xlsx("importador_eshop/hostil_bultos_%d.xlsx" % j,
+             [titulos(21), eshop_fila(0, b"ANA", (b"10.5",), (b"2",)), eshop_fila(1, b"BRUNO", (b"3",), (n,))])
 
 
 if __name__ == "__main__":
     xml_hostil("importador_jrx/movimiento_entrada_miami.xml", "importador_jrx/hostil_numeros_y_bytes.xml")
     xml_hostil("importador_yumo/yumo_20240311.xml", "importador_yumo/hostil_numeros_y_bytes.xml")
     xml_hostil("importador_viajes/viajes_20240311.xml", "importador_viajes/hostil_numeros_y_bytes.xml")
-    prealerta()
-    eshop()
+    planillas()
