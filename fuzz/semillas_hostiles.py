@@ -32,8 +32,10 @@ def xml_hostil(origen, destino):
         cuenta["t"] += 1
         return m.group(1) + TEXTOS[(cuenta["t"] - 1) % len(TEXTOS)] + m.group(3)
 
-    datos = re.sub(rb"(<[A-Za-z_]+>)(-?[0-9]+(?:[.,][0-9]+)?)(</)", numero, datos)
-    datos = re.sub(rb"(<(?:[A-Za-z]*Name|CONSIGNATARIO|REMITENTE|DESCRIPCION|GoodsDescription)>)([^<]+)(</)",
+    # Quantities only: guide numbers stay as they are, so that every guide is still its own.
+    datos = re.sub(rb"(<[A-Za-z_]*(?:Weight|Value|Pieces|BULTOS|PESO|TipoMercaderia)[A-Za-z_]*>)"
+                   rb"(-?[0-9]+(?:[.,][0-9]+)?)(</)", numero, datos)
+    datos = re.sub(rb"(<(?:[A-Za-z]*Name|CONSIGNATARIO|REMITENTE|DESCRIPCION|GoodsDescription|DescripcionMercaderia)>)([^<]+)(</)",
                    texto, datos)
     open(os.path.join(CORPUS, destino), "wb").write(datos)
 
