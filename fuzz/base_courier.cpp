@@ -131,7 +131,9 @@ void importo_y_grabo(ClaseArchivo clase, const uint8_t* datos, std::size_t tam) 
 
     if (verboso) {
         const ResumenGrabacion& r = e.principal->ultimo_resumen();
-        std::fprintf(stderr, "sentencias vistas por el oraculo: lectura %ld, grabacion %ld (%d guias grabadas, %d no grabadas)\n",
+        std::fprintf(stderr,
+                     "sentencias vistas por el oraculo: lectura %ld, grabacion %ld (%d guias grabadas, %d no "
+                     "grabadas)\n",
                      de_lectura, de_grabacion, r.grabadas, r.no_grabadas);
     }
     // The collection emptied, as a batch of another file would leave it.

@@ -20,7 +20,8 @@ struct Caso {
 
 const Caso kCasos[] = {
     {"lineas y tabulador", "update CONOCIMIENTOS\r\nset\tpeso=1.5,\nnombre='A\tB'\nwhere id=3", nullptr},
-    {"acentos y fuera del plano basico", "update T set n='ñandú €  \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF'", nullptr},
+    {"acentos y fuera del plano basico", "update T set n='ñandú €  \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF'",
+     nullptr},
     {"NUL fuera de comillas", "update T set peso=1\0 where id=1"s, "control (0x00) en el byte 19"},
     {"NUL dentro de un texto", "update T set n='a\0b'"s, "control dentro de un texto (0x00)"},
     {"escape dentro de un texto", "update T set n='a\x1b[2Jb'", "control dentro de un texto (0x1B)"},
@@ -43,7 +44,8 @@ const Caso kCasos[] = {
     {"inf y nan como textos", "update T set n='inf', m='NaN', o='-Infinity'", nullptr},
     {"inf dentro de un texto con apostrofo doblado", "update T set n='it''s inf', m='a'' nan'", nullptr},
     {"nan como nombre entre comillas", "update T set \"nan\"=1", nullptr},
-    {"palabras que empiezan o terminan igual", "update T set informe=1, financiado=2, nan_x=3, xnan=4, inf2=5", nullptr},
+    {"palabras que empiezan o terminan igual",
+     "update T set informe=1, financiado=2, nan_x=3, xnan=4, inf2=5", nullptr},
     {"numeros finitos", "update T set peso=1e+300, flete=-0.5, valor=1E-7", nullptr},
 };
 
