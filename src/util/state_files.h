@@ -6,9 +6,7 @@
 
 namespace rez {
 
-// $XDG_STATE_HOME/rezadavede (default ~/.local/state/rezadavede), created with mode 0700.
-std::string state_folder();
-// Replaces the file `name` of the state folder with `content` (mode 0600). False when it
+// Replaces the file `name` of the state folder (carpetas.h) with `content` (mode 0600). False when it
 // cannot be written; callers go on without it.
 bool write_state_file(const std::string& name, const std::string& content);
 
