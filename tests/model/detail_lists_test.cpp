@@ -185,4 +185,54 @@ TEST_P(DetailListsTest, ImagesKeepTheirOwnSequenceAndLinesTheirValue) {
     EXPECT_EQ(count(db, "CONOC_IMAGENES", "estado=9 and numerado=1"), 2);
 }
 
+TEST_P(DetailListsTest, EachListInsertsOneValueALine) {
+    pagos pgs;
+    pago& p = pgs.add();
+    p.formaDePago = "C";
+    p.emisor = "VISA";
+    p.tarjeta = "1234";
+    p.tipo_registro = "A";
+    p.estado = 9;
+    p.numerado = true;
+    imagenes imgs;
+    imagen& i = imgs.add();
+    i.secuencial = 3;
+    i.numero = 30;
+    i.tipo_registro = "M";
+    i.estado = 2;
+    partidas pts;
+    item_partidas& t = pts.add();
+    t.partida = "0101";
+    t.pais_origen = 840;
+    t.operacion = "A";
+    t.estado = 9;
+    vuces vcs;
+    vuce& v = vcs.add();
+    v.codigo = "C";
+    v.numero = "N 1";
+    v.linea = 2;
+    v.cantidad = 1.5;
+    v.valor = 3.25;
+    v.peso = 0.5;
+    v.tipo_registro = "A";
+    v.estado = 9;
+    v.numerado = true;
+    TImpQuery q(db);
+    auto& sentencias = grabar();
+    pgs.salvo(8, q);
+    imgs.salvo(8, q);
+    pts.salvo(8, q);
+    vcs.salvo(8, q);
+    db.observer = nullptr;
+    EXPECT_EQ(sentencias,
+              (std::vector<std::string>{
+                  "Insert into CONOC_PAGOS values(\n8,\n1,\n'C',\n'VISA',\n'1234',\n'A',\n9,\n1)",
+                  "Insert into CONOC_IMAGENES values(\n8,\n3,\n30,\n'M',\n2,\n0)",
+                  "Insert into PARTIDAS_ARANC values(\n8,\n1,\n'0101',\n840,\n'A',\n0,\n9)",
+                  "Insert into CONOC_VUCE values(\n8,\n'C',\n'N 1',\n2,\n1.5,\n3.25,\n0.5,\n'A',\n9,\n1)",
+              }));
+    EXPECT_EQ(count(db, "CONOC_PAGOS", "idCono=8"), 1);
+    EXPECT_EQ(count(db, "CONOC_VUCE", "idCono=8"), 1);
+}
+
 REZ_ON_BOTH_ENGINES(DetailListsTest);
