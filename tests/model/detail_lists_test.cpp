@@ -187,36 +187,26 @@ TEST_P(DetailListsTest, ImagesKeepTheirOwnSequenceAndLinesTheirValue) {
 
 TEST_P(DetailListsTest, EachListInsertsOneValueALine) {
     pagos pgs;
-    pago& p = pgs.add();
-    p.formaDePago = "C";
-    p.emisor = "VISA";
-    p.tarjeta = "1234";
-    p.tipo_registro = "A";
-    p.estado = 9;
-    p.numerado = true;
+    pgs.add() = {.formaDePago = "C",
+                 .emisor = "VISA",
+                 .tarjeta = "1234",
+                 .tipo_registro = "A",
+                 .estado = 9,
+                 .numerado = true};
     imagenes imgs;
-    imagen& i = imgs.add();
-    i.secuencial = 3;
-    i.numero = 30;
-    i.tipo_registro = "M";
-    i.estado = 2;
+    imgs.add() = {.secuencial = 3, .numero = 30, .tipo_registro = "M", .estado = 2};
     partidas pts;
-    item_partidas& t = pts.add();
-    t.partida = "0101";
-    t.pais_origen = 840;
-    t.operacion = "A";
-    t.estado = 9;
+    pts.add() = {.partida = "0101", .pais_origen = 840, .operacion = "A", .estado = 9};
     vuces vcs;
-    vuce& v = vcs.add();
-    v.codigo = "C";
-    v.numero = "N 1";
-    v.linea = 2;
-    v.cantidad = 1.5;
-    v.valor = 3.25;
-    v.peso = 0.5;
-    v.tipo_registro = "A";
-    v.estado = 9;
-    v.numerado = true;
+    vcs.add() = {.codigo = "C",
+                 .numero = "N 1",
+                 .linea = 2,
+                 .cantidad = 1.5,
+                 .valor = 3.25,
+                 .peso = 0.5,
+                 .tipo_registro = "A",
+                 .estado = 9,
+                 .numerado = true};
     TImpQuery q(db);
     auto& sentencias = grabar();
     pgs.salvo(8, q);

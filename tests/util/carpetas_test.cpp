@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -16,13 +15,8 @@ namespace rez {
 namespace {
 
 using test::EnvGuard;
+using test::mode_of;
 using test::TempDir;
-
-unsigned mode_of(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
 
 TEST(WindowsFolder, FollowsWindirThenXdgConfigHome) {
     struct Case {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -15,15 +14,10 @@ namespace rez {
 namespace {
 
 using test::EnvGuard;
+using test::mode_of;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
-
-unsigned mode_of(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
 
 class StateFiles : public testing::Test {
 protected:
