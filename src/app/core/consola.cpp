@@ -55,6 +55,8 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     }
     PantallaConsola pantalla;
     Aplicacion app(pantalla, std::move(importadores));
+    // Standard output is the log itself: a scheduler's journal keeps standard error apart.
+    app.principal().registro().al_fallar([](const std::string& aviso) { std::cerr << aviso << std::endl; });
     if (!app.inicio(argumentos)) return kSinConexion;
     app.principal().rechazo_archivos_no_grabados(true);
     int salida = app.inicio_con_error() ? kLoteConError : kTodoBien;

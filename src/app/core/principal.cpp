@@ -61,7 +61,10 @@ bool clase_por_nombre(const std::string& nombre, ClaseArchivo& clase) {
 
 Principal::Principal(DBConn& db, ObjetosProceso& objetos, Pantalla& pantalla,
                      std::map<ClaseArchivo, Importador> importadores)
-    : w_(db, objetos, pantalla), importadores_(std::move(importadores)) {}
+    : pantalla_(pantalla, registro_), w_(db, objetos, pantalla_), importadores_(std::move(importadores)) {
+    // Said on the screen itself: the line cannot go to the file that failed.
+    registro_.al_fallar([&pantalla](const std::string& aviso) { pantalla.muestroDato(aviso); });
+}
 
 void Principal::cargoDatosConfig(const std::string& empresa) {
     for (const DefinicionClase& d : kClases) {
@@ -94,6 +97,7 @@ std::string Principal::objetos_faltantes(ClaseArchivo clase) const {
 }
 
 bool Principal::lote(ClaseArchivo clase) {
+    registro_.clase(definicion(clase).clave);
     std::string faltan = objetos_faltantes(clase);
     if (!faltan.empty()) {
         w_.muestroDato("No se puede procesar: al iniciar no se crearon " + faltan);
@@ -217,6 +221,7 @@ void Principal::reNombrar(const std::string& archivo) {
 
 bool Principal::importar_guias() {
     resumen_ = {};
+    registro_.clase("importar");
     if (!w_.obj.ManifImp) {
         w_.muestroDato("No se puede grabar: al iniciar no se crearon ManifImp");
         return false;

@@ -2,6 +2,8 @@
 // and the processed-file step. The window, the headless mode and the tests all drive it.
 #pragma once
 
+#include "app/core/pantalla_registrada.h"
+#include "app/core/registro_diario.h"
 #include "importers/trabajo.h"
 
 #include <map>
@@ -51,6 +53,9 @@ public:
               std::map<ClaseArchivo, Importador> importadores);
 
     Trabajo& trabajo() { return w_; }
+    // The daily run log every line of this run's screen also goes to. A failure to write it
+    // is said once on the screen unless someone else is told.
+    RegistroDiario& registro() { return registro_; }
 
     // Reads IN, TEMP and EXT of the kind's section of IMPORTACION.INI; any other key changes nothing.
     void cargoDatosConfig(const std::string& empresa);
@@ -90,6 +95,8 @@ private:
     // The objects a kind needs that start-up could not create, by name.
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
+    RegistroDiario registro_;
+    PantallaRegistrada pantalla_;
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
     ResumenGrabacion resumen_;
