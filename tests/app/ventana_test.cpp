@@ -1,6 +1,7 @@
 // The window on the offscreen platform, against a test database.
 #include "app/gui/formConfig.h"
 #include "app/gui/formPrincipal.h"
+#include "bloqueo_ajeno.h"
 #include "dialogos_grabados.h"
 #include "importacion_fixture.h"
 #include "util/InifilesX.h"
@@ -206,6 +207,29 @@ TEST_P(VentanaTest, AnErrorOfNoKnownKindInABatchIsShownToo) {
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     EXPECT_EQ(caja, "Error inesperado");
     EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
+}
+
+TEST_P(VentanaTest, AKindHeldByAnotherRunIsShownInTheErrorBoxAndNothingIsTouched) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QString caja;
+    {
+        BloqueoAjeno otra(ClaseArchivo::JRX);
+        auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* error) {
+            caja = error->text();
+            error->accept();
+        });
+        QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    }
+    EXPECT_EQ(caja, "Otra ejecucion de jrx en curso");
+    EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
+    EXPECT_TRUE(fs::exists(entrada + "/mov.txt"));
+    EXPECT_EQ(v->lista->rowCount(), 0);
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(v->lista->rowCount(), 1);
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
 }
 
 REZ_ON_BOTH_ENGINES(VentanaTest);

@@ -2,6 +2,7 @@
 // and the processed-file step. The window, the headless mode and the tests all drive it.
 #pragma once
 
+#include "app/core/clases.h"
 #include "app/core/pantalla_registrada.h"
 #include "app/core/registro_diario.h"
 #include "importers/trabajo.h"
@@ -13,7 +14,7 @@
 
 namespace rez {
 
-enum class ClaseArchivo { JRX, YUMO, VIAJES, PREALERTA, ESHOP };
+class BloqueoClases;
 
 struct DefinicionClase {
     ClaseArchivo clase;
@@ -67,6 +68,12 @@ public:
     // shown in the error box; false then.
     bool importar_guias();
     const ResumenGrabacion& ultimo_resumen() const { return resumen_; }
+    // "Otra ejecucion de <clase> en curso" when the last batch or save run did nothing because
+    // another run held its kind's lock (said in the log too); "" otherwise.
+    const std::string& ocupada() const { return ocupada_; }
+    // Files modified less than `segundos` ago are left in the input folder for the next batch:
+    // a file that is still being copied fires the unattended run before it is whole.
+    void reposo(int segundos) { reposo_ = segundos; }
     // Without a window nobody keeps unsaved guides for another try: the save run then sends a
     // file any of whose guides it could not write to "Rechazados" instead of "Procesados".
     void rechazo_archivos_no_grabados(bool si) { rechaza_no_grabados_ = si; }
@@ -81,7 +88,12 @@ private:
         std::string dir_temp;
     };
 
+    // Takes the locks of `clases`; false, said in the log, when another run holds one.
+    bool tomo(BloqueoClases& bloqueo, const std::set<ClaseArchivo>& clases);
     bool carpetas_validas(const DefinicionClase& d);
+    // Leaves out of the batch's list the files modified within the settle time, with a line each.
+    void dejo_los_recientes();
+    int guias_en_coleccion() const;
     void lote_sin_proteccion(ClaseArchivo clase);
     // Runs the importer on one file; a file that ends the batch is moved to "Rechazados".
     void leo_archivo(Importador importador, const std::string& nombre);
@@ -104,6 +116,10 @@ private:
     std::vector<std::string> terminados_;
     std::map<std::string, Ubicacion> ubicaciones_;
     bool rechaza_no_grabados_ = false;
+    // The kinds whose batches filled the collection since it was last emptied.
+    std::set<ClaseArchivo> clases_en_coleccion_;
+    std::string ocupada_;
+    int reposo_ = 0;
 };
 
 } // namespace rez

@@ -215,6 +215,12 @@ void TfrmPrincipal::lote(ClaseArchivo clase) {
     pulsado->setEnabled(true);
     progreso_->setVisible(false);
     refresco(true);
+    aviso_si_ocupada();
+}
+
+void TfrmPrincipal::aviso_si_ocupada() {
+    const std::string& ocupada = app_->principal().ocupada();
+    if (!ocupada.empty()) error(ocupada);
 }
 
 void TfrmPrincipal::importar() {
@@ -225,11 +231,13 @@ void TfrmPrincipal::importar() {
         b->setEnabled(false);
     protegido([&] { app_->principal().importar_guias(); });
     // Also after an error ended the run: the summary says how far it came.
-    statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
+    if (app_->principal().ocupada().empty())
+        statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
     for (QPushButton* b : todos)
         b->setEnabled(true);
     progreso_->setVisible(false);
     refresco(true);
+    aviso_si_ocupada();
 }
 
 void TfrmPrincipal::configuracion() {

@@ -63,6 +63,8 @@ private:
     void refresco(bool siempre);
     // Writes the lines logged since the last repaint into the log pane.
     void vuelco_log();
+    // Another run held the kind of the last batch or save run: the error box says so.
+    void aviso_si_ocupada();
 
     std::unique_ptr<DialogosQt> dialogos_;
     std::unique_ptr<Aplicacion> app_;
