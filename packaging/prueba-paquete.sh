@@ -15,9 +15,15 @@ echo "$campos"
 falla=0
 for ruta in ./usr/bin/rezadavede ./usr/share/applications/rezadavede.desktop \
   ./usr/share/icons/hicolor/scalable/apps/rezadavede.svg \
-  ./usr/share/rezadavede/ejemplo/IMPORTACION.INI ./usr/share/rezadavede/ejemplo/rezadavede.ini; do
+  ./usr/share/rezadavede/ejemplo/IMPORTACION.INI ./usr/share/rezadavede/ejemplo/rezadavede.ini \
+  ./usr/bin/rezadavede-unidades ./usr/lib/systemd/user/rezadavede@.service \
+  ./usr/lib/systemd/user/rezadavede@.timer; do
   grep -q " $ruta\$" <<<"$contenido" || { echo "falta en el paquete: $ruta" >&2; falla=1; }
 done
+# The unattended service starts the packaged program, wherever the build was configured to go.
+servicio=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/rezadavede@.service 2>/dev/null || true)
+grep -qx 'ExecStart=/usr/bin/rezadavede --lote=%i --importar --reposo=10' <<<"$servicio" ||
+  { echo "el servicio del paquete no arranca /usr/bin/rezadavede" >&2; falla=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in unixodbc qt6-qpa-plugins libodbc2 libqt6widgets6 libpugixml1v5 libcurl4 libfreexl1 \
   liborcus-0.17-0 libzip4 libsimpleini1; do
