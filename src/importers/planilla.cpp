@@ -1,6 +1,7 @@
 #include "importers/planilla.h"
 
 #include "importers/planilla_formatos.h"
+#include "util/avance_lectura.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
@@ -111,6 +112,7 @@ std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
 
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
+    avance_en_fila(fila, filas_);
     return leo_celda(fila - 1, columna - 1);
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/bloqueo_clase.h"
 #include "app/core/estado_filas.h"
 #include "util/InifilesX.h"
+#include "util/avance_lectura.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -31,6 +32,37 @@ std::string nombre_de_archivo(const std::string& ruta) {
     std::size_t barra = ruta.find_last_of('/');
     return barra == std::string::npos ? ruta : ruta.substr(barra + 1);
 }
+
+// Steps of one file in the batch's progress: the part of it read so far counts too, so that a
+// large file does not look stuck.
+constexpr int kPasosPorArchivo = 1000;
+
+// The batch's progress while a file is read: the files before it, plus the part of it read.
+class AvanceDelLote : public OyenteAvance {
+public:
+    AvanceDelLote(Pantalla& pantalla, int archivo, int archivos)
+        : pantalla_(pantalla), desde_(archivo * kPasosPorArchivo), total_(archivos * kPasosPorArchivo),
+          ultimo_(desde_) {
+        pantalla_.progreso(desde_, total_);
+        escucho_avance(this);
+    }
+    ~AvanceDelLote() override { escucho_avance(nullptr); }
+    AvanceDelLote(const AvanceDelLote&) = delete;
+    AvanceDelLote& operator=(const AvanceDelLote&) = delete;
+
+    void avance(double fraccion) override {
+        const int hecho = desde_ + static_cast<int>(fraccion * kPasosPorArchivo);
+        // Only forward, and only when it moved: readers report every value they read.
+        if (hecho <= ultimo_) return;
+        ultimo_ = hecho;
+        pantalla_.progreso(hecho, total_);
+    }
+
+private:
+    Pantalla& pantalla_;
+    const int desde_, total_;
+    int ultimo_;
+};
 
 // A file copied to another file system whose original stayed: both copies exist now.
 void informo_no_borrado(Trabajo& w, const std::string& origen, const std::string& destino, int e) {
@@ -171,7 +203,7 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     Importador importador = importadores_.at(clase);
     for (int i = 0; i < cantidad; ++i) {
         const std::string nombre = w_.archivos[static_cast<std::size_t>(i)];
-        w_.pantalla.progreso(i, cantidad);
+        AvanceDelLote avance(w_.pantalla, i, cantidad);
         w_.muestroDato("Procesando archivo: " + nombre);
         leo_archivo(importador, nombre);
         // Read whole: its guides are collected, so the save run moves it even if this batch
@@ -181,7 +213,7 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         marco_filas_del_archivo(w_, nombre);
         reNombrar(w_.dir_in + "/" + nombre);
     }
-    w_.pantalla.progreso(cantidad, cantidad);
+    w_.pantalla.progreso(cantidad * kPasosPorArchivo, cantidad * kPasosPorArchivo);
 }
 
 void Principal::dejo_los_recientes() {
