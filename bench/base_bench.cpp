@@ -1,7 +1,7 @@
 #include "base_bench.h"
 
 #include "db/ImpQuery.h"
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/text.h"
 
 #include <chrono>
@@ -107,12 +107,22 @@ void escribo_odbcini(const std::string& carpeta) {
     // The tests' settings: the synchronous writes of SQLite are the data source's business.
     ini << "[REZBENCH_SQLITE]\nDriver=SQLite3\nDatabase=" << archivo_sqlite(carpeta)
         << "\nTimeout=5000\nSyncPragma=OFF\n\n";
+    // The same file as the setup's data source reaches it now (write-ahead log, full sync), and
+    // as the setup wrote it before (rollback journal, the driver's own sync).
+    ini << "[" << alias_sqlite(true) << "]\nDriver=SQLite3\nDatabase=" << archivo_sqlite(carpeta)
+        << "\nTimeout=30000\nJournalMode=WAL\nSyncPragma=FULL\n\n";
+    ini << "[" << alias_sqlite(false) << "]\nDriver=SQLite3\nDatabase=" << archivo_sqlite(carpeta)
+        << "\nTimeout=5000\n\n";
     if (hay_postgres()) {
         const std::string server =
             "Servername=" + env("REZ_TEST_PG_HOST") + "\nPort=" + env("REZ_TEST_PG_PORT") + "\n";
         ini << "[REZBENCH_PG]\nDriver=PostgreSQL Unicode\n" << server << "Database=rezbench\n\n";
         ini << "[REZBENCH_PGADMIN]\nDriver=PostgreSQL Unicode\n" << server << "Database=postgres\n\n";
     }
+}
+
+std::string alias_sqlite(bool instalada) {
+    return instalada ? "REZBENCH_SQLITE_WAL" : "REZBENCH_SQLITE_ANTERIOR";
 }
 
 std::string alias_trabajo(const Motor& m) {

@@ -21,6 +21,9 @@ void escribo_odbcini(const std::string& carpeta);
 bool hay_postgres();
 // The working database of the engine and its login.
 std::string alias_trabajo(const Motor& m);
+// The SQLite working database as the setup's data source reaches it: now (write-ahead log, full
+// sync, 30 s for a lock) or before (rollback journal, the driver's default sync, 5 s).
+std::string alias_sqlite(bool instalada);
 TDBParameters login(const Motor& m, const std::string& alias);
 
 // The template of the engine holding `registradas` recorded guides (with goods and payments).

@@ -2,6 +2,7 @@
 // engine itself sets (the same statements replayed through the same data source), how that
 // grows with the file and with the database, and the window against the headless run.
 // Run it with bash bench/correr.sh; docs/benchmark.md explains the figures.
+#include "apoyo.h"
 #include "app/core/aplicacion.h"
 #include "app/importadores.h"
 #include "base_bench.h"
@@ -9,8 +10,6 @@
 #include "util/dialogs.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,12 +19,9 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,18 +40,7 @@ namespace {
 
 std::string g_carpeta; // everything the benchmark writes
 
-double ahora() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Peak resident memory since the last reset, in kB.
-// CPU seconds (user and system) of this process so far.
-double cpu() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 long pico_kb() {
     std::ifstream f("/proc/self/status");
     std::string l;
@@ -67,85 +52,6 @@ void reinicio_pico() {
     std::ofstream f("/proc/self/clear_refs");
     f << "5";
 }
-
-// The exchange-rate service on the loopback: every currency is worth the same few dollars.
-class ServicioCambio {
-public:
-    ServicioCambio() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("no se puede escuchar en 127.0.0.1");
-        puerto_ = ntohs(a.sin_port);
-        hilo_ = std::thread([this] { sirvo(); });
-    }
-    ~ServicioCambio() {
-        fin_ = true;
-        shutdown(fd_, SHUT_RDWR);
-        hilo_.join();
-        close(fd_);
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(puerto_); }
-
-private:
-    void sirvo() {
-        while (!fin_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            std::string pedido;
-            char trozo[2048];
-            while (pedido.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = recv(c, trozo, sizeof trozo, 0);
-                if (n <= 0) break;
-                pedido.append(trozo, static_cast<std::size_t>(n));
-            }
-            const std::string cuerpo =
-                std::string("<?xml version=\"1.0\"?><double>") +
-                (pedido.find("moneda=EUR") != std::string::npos ? "1.0853" : "0.2011") + "</double>";
-            const std::string r = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                                  std::to_string(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo;
-            if (send(c, r.data(), r.size(), MSG_NOSIGNAL) < 0) {
-            }
-            close(c);
-        }
-    }
-    int fd_ = -1;
-    int puerto_ = 0;
-    std::atomic<bool> fin_{false};
-    std::thread hilo_;
-};
-
-// The headless screen: every line goes out as the console writes it, to nowhere.
-class PantallaMuda : public Pantalla {
-public:
-    PantallaMuda() : salida_("/dev/null") {}
-    void muestroDato(const std::string& texto) override {
-        salida_ << texto << std::endl;
-        ++lineas;
-    }
-    void limpio_log() override {}
-    void limpio_lista() override {}
-    void agrego_fila(const std::string&, const std::string&) override {}
-    long lineas = 0;
-
-private:
-    std::ofstream salida_;
-};
-
-class DialogosContados : public Dialogos {
-public:
-    void error(const std::string& s) override {
-        if (errores++ < 3) std::cerr << "  error mostrado: " << s << std::endl;
-    }
-    bool confirmacion(const std::string&) override { return true; }
-    int errores = 0;
-};
 
 void escribo_archivo(const std::string& ruta, const std::string& texto) {
     std::ofstream(ruta) << texto;
@@ -167,7 +73,7 @@ std::string entrada(const char* clase) {
 
 // Settings files, folders and source files of one run: `n` guides per source over a database
 // of `m` recorded guides. Returns the rate service's base address to write into the settings.
-void preparo_trabajo(const Motor& motor, int n, long long m, const std::string& url_cambio) {
+void preparo_trabajo(const bench::Motor& motor, int n, long long m, const std::string& url_cambio) {
     const std::string trabajo = g_carpeta + "/trabajo";
     fs::remove_all(trabajo);
     std::string importacion = "[GENERAL]\nREF_DOC=" + trabajo + "\n\n";
@@ -208,7 +114,7 @@ struct Fase {
 
 // The phases of one scenario: each source's batch and then its save run, in-process; then the
 // same statements replayed on a fresh copy of the database.
-int escenario(const Motor& motor, int n, long long m, bool con_planes) {
+int escenario(const bench::Motor& motor, int n, long long m, bool con_planes) {
     ServicioCambio cambio;
     copio_plantilla(motor, g_carpeta, m);
     preparo_trabajo(motor, n, m, cambio.base());
@@ -357,7 +263,7 @@ int escenario(const Motor& motor, int n, long long m, bool con_planes) {
 #ifdef REZ_BENCH_VENTANA
 // The JRX batch in the window (offscreen) against the same batch headless, alternated.
 int ventana(int n, long long m, int argc, char** argv) {
-    Motor motor;
+    bench::Motor motor;
     ServicioCambio cambio;
     copio_plantilla(motor, g_carpeta, m);
     preparo_trabajo(motor, n, m, cambio.base());
@@ -406,24 +312,6 @@ int ventana(int n, long long m, int argc, char** argv) {
     return 0;
 }
 #endif
-
-// Runs `f` in a child process, so that each measurement starts from a clean heap.
-template <class F> bool en_hijo(F f) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int r = 1;
-        try {
-            r = f();
-        } catch (const std::exception& e) {
-            std::cerr << "rez_bench: " << e.what() << std::endl;
-        }
-        std::fflush(stdout);
-        _exit(r);
-    }
-    int estado = 0;
-    return pid > 0 && waitpid(pid, &estado, 0) == pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-}
 
 std::vector<long long> lista(const std::string& s) {
     std::vector<long long> out;
@@ -559,7 +447,7 @@ int main(int argc, char** argv) {
     bool todo_bien = true;
     for (const std::string& nombre : {std::string("sqlite"), std::string("postgresql")}) {
         if (motores.find(nombre) == std::string::npos) continue;
-        Motor motor;
+        bench::Motor motor;
         motor.pg = nombre == "postgresql";
         if (motor.pg && !hay_postgres()) continue;
         for (long long registradas : m) {

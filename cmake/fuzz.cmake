@@ -15,7 +15,7 @@ target_link_options(rezcore INTERFACE -fsanitize=address,undefined)
 
 add_library(rezfuzzbase STATIC fuzz/base_courier.cpp)
 target_compile_options(rezfuzzbase PRIVATE ${REZ_FUZZ_FLAGS})
-target_link_libraries(rezfuzzbase PUBLIC rezcore)
+target_link_libraries(rezfuzzbase PUBLIC rezcore rezsoporte)
 target_compile_definitions(rezfuzzbase PUBLIC REZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 foreach(objetivo importador_jrx importador_yumo importador_viajes planilla_xls planilla_xlsx textos)

@@ -1,6 +1,6 @@
 #include "base_courier.h"
 
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/InifilesX.h"
 
 #include <cstdlib>

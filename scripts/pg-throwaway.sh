@@ -2,7 +2,9 @@
 # Starts or stops a throwaway PostgreSQL server on 127.0.0.1 for the tests and the benchmark.
 #   pg-throwaway.sh start DIR PORT   -> prints the environment lines to source
 #   pg-throwaway.sh stop DIR
-# initdb refuses root, so the server runs as an unprivileged system user.
+# initdb refuses root, so the server runs as an unprivileged system user. It runs without
+# fsync, synchronous commit and full-page writes, which only matter when the machine loses
+# power, unless REZ_PG_DURABLE=1 (for the benchmark's figures with them).
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?folder}
@@ -21,8 +23,10 @@ start)
   [ "$(id -u)" = 0 ] && chown -R rezpg "$dir"
   "${runas[@]}" "$pgbin/initdb" -D "$dir/data" -U postgres --pwfile="$dir/pwfile" -A scram-sha-256 \
       -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+  speed="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  [ "${REZ_PG_DURABLE:-0}" = 1 ] && speed=""
   "${runas[@]}" "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir/sock -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir/sock $speed" \
       start >/dev/null
   echo "REZ_TEST_PG_HOST=127.0.0.1"
   echo "REZ_TEST_PG_PORT=$port"

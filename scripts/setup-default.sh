@@ -44,12 +44,29 @@ for f in "$db" "$db-journal" "$db-wal" "$db-shm"; do
   if [ -f "$f" ]; then chmod 600 "$f"; fi
 done
 
+# The embedded file is shared by the user's own processes (several save runs at once): a saver
+# waits up to 30 s for another's write lock, readers never wait on a saver (write-ahead log),
+# and a committed guide is on disk before the save goes on (full sync).
+sqlite_keys='Timeout=30000\nJournalMode=WAL\nSyncPragma=FULL\n'
 if ! odbcinst -q -s -h -n DBCOURIER >/dev/null 2>&1; then
   template=$(mktemp)
-  printf '[DBCOURIER]\nDescription=Base Courier local (SQLite)\nDriver=SQLite3\nDatabase=%s\nTimeout=5000\n' "$db" >"$template"
+  printf "[DBCOURIER]\nDescription=Base Courier local (SQLite)\nDriver=SQLite3\nDatabase=%s\n$sqlite_keys" "$db" >"$template"
   odbcinst -i -s -h -f "$template" >/dev/null
   rm -f "$template"
   echo "Origen de datos DBCOURIER agregado al odbc.ini del usuario"
+else
+  # An entry written by an earlier setup for the same file gets the three keys; odbcinst
+  # replaces a whole entry, so the entry is written again with its other keys kept.
+  entry=$(odbcinst -q -s -h -n DBCOURIER)
+  if grep -qxF "Database=$db" <<<"$entry" &&
+    ! { grep -qx 'Timeout=30000' <<<"$entry" && grep -qx 'JournalMode=WAL' <<<"$entry" &&
+      grep -qx 'SyncPragma=FULL' <<<"$entry"; }; then
+    template=$(mktemp)
+    { grep -v -E '^(Timeout|JournalMode|SyncPragma)=' <<<"$entry" | sed '/^$/d'; printf "$sqlite_keys"; } >"$template"
+    odbcinst -i -s -h -f "$template" >/dev/null
+    rm -f "$template"
+    echo "Origen de datos DBCOURIER: espera de 30 s, registro de escritura anticipada y sincronizacion completa"
+  fi
 fi
 
 # Work area: one input and one temporary folder per source kind, with the sample files.

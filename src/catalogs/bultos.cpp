@@ -19,7 +19,7 @@ bool Tbultos::esta_uc() {
 }
 
 void Tbultos::crear_uc() {
-    ejecuto(cons, {"alter table BULTOS add uc integer"});
+    ejecuto_si_sigue_faltando(cons, {"alter table BULTOS add uc integer"}, [this] { return esta_uc(); });
 }
 
 std::string Tbultos::doy_nombre(const std::string& c) {

@@ -35,11 +35,13 @@ void TCliente::crear_tabla_ICliente() {
 }
 
 void TCliente::crear_campo_telefono() {
-    ejecuto(cons, {"alter table IClientes add telefono varchar(200)"});
+    ejecuto_si_sigue_faltando(cons, {"alter table IClientes add telefono varchar(200)"},
+                              [this] { return campo_telefono_existe(); });
 }
 
 void TCliente::crear_campo_tipo_doc_DGI() {
-    ejecuto(cons, {"alter table IClientes add tipoDocumentoDGI integer"});
+    ejecuto_si_sigue_faltando(cons, {"alter table IClientes add tipoDocumentoDGI integer"},
+                              [this] { return campo_tipo_doc_DGI_existe(); });
 }
 
 void TCliente::crear_indice_tipo_y_numero() {

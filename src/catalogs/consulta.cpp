@@ -28,6 +28,14 @@ bool ejecuto_protegido(TImpQuery& q, Lineas lineas) {
     }
 }
 
+void ejecuto_si_sigue_faltando(TImpQuery& q, Lineas lineas, const std::function<bool()>& ya_esta) {
+    try {
+        ejecuto(q, lineas);
+    } catch (const DBError&) {
+        if (!ya_esta()) throw;
+    }
+}
+
 bool abre(TImpQuery& q, Lineas lineas) {
     try {
         abro(q, lineas);

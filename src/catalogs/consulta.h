@@ -5,6 +5,7 @@
 #include "catalogs/filas.h"
 #include "db/ImpQuery.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ void ejecuto(TImpQuery& q, Lineas lineas);
 // Schema steps whose failure must not stop start-up ("already exists", an unknown dialect):
 // the database error is swallowed and false returned.
 bool ejecuto_protegido(TImpQuery& q, Lineas lineas);
+// A schema step whose failure stops start-up, after a presence test found its column missing.
+// Another program starting at the same moment may have added it in between: when the
+// statement fails and `ya_esta` now finds it, the step is done; any other failure is raised.
+void ejecuto_si_sigue_faltando(TImpQuery& q, Lineas lineas, const std::function<bool()>& ya_esta);
 // Presence test of a table or column: whether the statement opens. The cursor stays open.
 bool abre(TImpQuery& q, Lineas lineas);
 

@@ -5,6 +5,8 @@
 #include "catalogs/tipocambio.h"
 #include "util/text.h"
 
+#include <cmath>
+
 namespace rez {
 
 using namespace catalogo;
@@ -32,6 +34,9 @@ void tipos_envio::agrego_bruto() {
 }
 
 int tipos_envio::tipo_envio(double valor, int tipo, double Peso, TDateTime fecha) {
+    // A value converted past what a number holds falls in no range; the guide's save then says
+    // why it cannot be written, instead of this look-up ending the batch.
+    if (!std::isfinite(valor) || !std::isfinite(Peso)) return -1;
     const std::string dia = cons.StrQuoted(FormatDateTime("yyyyMMdd", fecha));
     preparo(cons,
             {"select * from TIPO_ENVIOS", "where tipo=" + IntToStr(tipo), "and minimo<=" + FloatToStr(valor),

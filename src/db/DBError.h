@@ -17,6 +17,10 @@ public:
     static constexpr const char* kind_name = "EDatabaseError";
     // A key or unique index rejected the row (PostgreSQL 23505, SQLite constraint failure).
     bool is_duplicate_key() const;
+    // Another transaction held the lock this statement needed for longer than the connection
+    // waits (SQLite "database is locked" once the data source's Timeout ran out, PostgreSQL
+    // lock_not_available).
+    bool es_espera_agotada() const;
 
 private:
     std::string sqlstate_;

@@ -5,6 +5,7 @@
 #include "util/fechas.h"
 #include "util/text.h"
 
+#include <cstring>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -19,6 +20,17 @@ bool DBError::is_duplicate_key() const {
     std::string text = UpperCase(what());
     return sqlstate() == "HY000" && native() == 19 &&
            (contains(text, "UNIQUE") || contains(text, "PRIMARY KEY"));
+}
+
+bool DBError::es_espera_agotada() const {
+    // SQLite's driver gives the engine's own codes as native: 5 busy, 6 locked.
+    if (sqlstate() == "55P03") return true;
+    return sqlstate() == "HY000" && (native() == 5 || native() == 6);
+}
+
+void borro_clave(std::string& clave) {
+    explicit_bzero(clave.data(), clave.size());
+    clave.clear();
 }
 
 void odbc_check(short rc, short handle_type, void* handle, const char* what) {
@@ -53,28 +65,61 @@ DBConn::~DBConn() {
 }
 
 void DBConn::free_handles() {
-    for (TImpQuery* q : consultas_)
-        q->suelto_sentencia();
-    if (dbc_) {
-        if (connected_) SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        dbc_ = nullptr;
-    }
-    if (env_) {
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
-        env_ = nullptr;
-    }
-    connected_ = false;
+    // Statements still open on it keep the connection until they go.
+    conexion_.reset();
     in_transaction_ = false;
 }
 
+namespace {
+
+Motor motor_de(void* dbc) {
+    SQLCHAR nombre[128] = {0};
+    SQLSMALLINT largo = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, nombre, sizeof nombre, &largo))) return Motor::Otro;
+    const std::string n = UpperCase(reinterpret_cast<char*>(nombre));
+    if (n == "SQLITE") return Motor::SQLite;
+    if (n == "POSTGRESQL") return Motor::PostgreSQL;
+    return Motor::Otro;
+}
+
+} // namespace
+
+// Literals are written with apostrophes only; a server reading backslashes as escapes would let
+// a text that ends in one swallow the rest of the statement.
+bool DBConn::literales_estandar() {
+    std::string detalle;
+    try {
+        TImpQuery q(*this);
+        q.SQL().Add("SET standard_conforming_strings = on");
+        q.ExecSQL();
+        q.SQL().Clear();
+        q.SQL().Add("SHOW standard_conforming_strings");
+        q.Open();
+        const std::string valor = q.Eof() ? "" : q.Fields().front().AsString();
+        if (LowerCase(Trim(valor)) == "on") return true;
+        detalle = "el servidor responde '" + valor + "'";
+    } catch (const DBError& e) {
+        detalle = e.what();
+    }
+    motivo_fallo_ = "El servidor PostgreSQL no acepto standard_conforming_strings = on (" + detalle +
+                    "): sin esa opcion una barra invertida en un texto podria alterar las sentencias";
+    avisa(motivo_fallo_);
+    return false;
+}
+
 bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
+    // This copy of the password is wiped however the connection ends.
+    struct Borrado {
+        std::string& clave;
+        ~Borrado() { borro_clave(clave); }
+    } borrado{Parameters.Password};
+    motivo_fallo_.clear();
+    motor_ = Motor::Otro;
     tipo_ = Parameters.Tipo;
     tipo_motor_ = Driver_ODBC(Parameters.Alias);
     if (tipo_ == TDBAccess::BDParadox) tipo_motor_ = "PARADOX";
     alias_ = Parameters.Alias;
     usuario_ = Parameters.Username;
-    password_ = Parameters.Password;
     unidirectional_ = Parameters.UniDirectional;
 
     // Only the ODBC layer exists on this platform. The other kinds of the enumeration open
@@ -85,25 +130,42 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     if (Parameters.Alias.empty()) return false;
 
     free_handles();
-    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_) != SQL_SUCCESS) return false;
-    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_) != SQL_SUCCESS) {
+    Manija entorno, dbc;
+    try {
+        entorno = nueva_manija(SQL_HANDLE_ENV, nullptr);
+        odbc_check(SQLSetEnvAttr(entorno.get(), SQL_ATTR_ODBC_VERSION,
+                                 reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                   SQL_HANDLE_ENV, entorno.get(), "SQLSetEnvAttr(ODBC_VERSION)");
+        dbc = nueva_manija(SQL_HANDLE_DBC, entorno.get());
+    } catch (const DBError&) {
+        return false;
+    }
+    // Before connecting both drivers accept the isolation level, which PostgreSQL then runs as
+    // read committed; afterwards SQLite refuses it. The login timeout is a wish to the driver.
+    // Neither result decides anything.
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_TXN_ISOLATION,
+                      reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED), 0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    const SQLRETURN rc = SQLConnect(dbc.get(), reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
+                                    reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
+                                    reinterpret_cast<SQLCHAR*>(Parameters.Password.data()), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) return false;
+    conexion_ = std::make_shared<ConexionOdbc>(std::move(entorno), std::move(dbc));
+    try {
+        set_autocommit(true);
+    } catch (const DBError& e) {
+        // Without it nothing the program sends would ever be committed.
+        motivo_fallo_ =
+            std::string("La conexion no acepto confirmar cada sentencia por si sola: ") + e.what();
+        avisa(motivo_fallo_);
         free_handles();
         return false;
     }
-    // Before connecting both drivers accept the isolation level; afterwards SQLite refuses it.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_UNCOMMITTED),
-                      0);
-    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    SQLRETURN rc = SQLConnect(dbc_, reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
-                              reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
-                              reinterpret_cast<SQLCHAR*>(Parameters.Password.data()), SQL_NTS);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+    motor_ = motor_de(hdbc());
+    if (motor_ == Motor::PostgreSQL && !literales_estandar()) {
         free_handles();
         return false;
     }
-    connected_ = true;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     return true;
 }
 
@@ -112,65 +174,29 @@ void DBConn::DeConnect() {
 }
 
 bool DBConn::IsConnected() const {
-    return tipo_ == TDBAccess::BDAdo && connected_;
+    return tipo_ == TDBAccess::BDAdo && conexion_ != nullptr;
 }
 
 void DBConn::GetTableNames(std::vector<std::string>& l) {
     if (!IsConnected()) return;
-    SQLHSTMT st = nullptr;
-    odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
+    const Manija st = nueva_manija(SQL_HANDLE_STMT, hdbc());
     SQLCHAR type[] = "TABLE";
-    SQLRETURN rc = SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
+    SQLRETURN rc = SQLTables(st.get(), nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-        while (SQLFetch(st) == SQL_SUCCESS) {
+        while (SQLFetch(st.get()) == SQL_SUCCESS) {
             SQLCHAR name[512] = {0};
             SQLLEN ind = 0;
-            SQLGetData(st, 3, SQL_C_CHAR, name, sizeof name, &ind);
+            SQLGetData(st.get(), 3, SQL_C_CHAR, name, sizeof name, &ind);
             if (ind > 0) l.emplace_back(reinterpret_cast<char*>(name));
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
 void DBConn::set_autocommit(bool on) {
     SQLRETURN rc =
-        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+        SQLSetConnectAttr(hdbc(), SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
-    odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr(AUTOCOMMIT)");
-}
-
-void DBConn::BeginTransaction() {
-    if (!IsConnected()) return;
-    if (in_transaction_) throw DBError("25001", 0, "Ya hay una transacción abierta en la conexión");
-    set_autocommit(false);
-    in_transaction_ = true;
-    notify(StatementEvent::Begin, "BEGIN");
-}
-
-void DBConn::EndTransaction() {
-    if (!IsConnected() || !in_transaction_) return;
-    notify(StatementEvent::Commit, "COMMIT");
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-        // A failed commit leaves nothing half-written: roll back before reporting.
-        try {
-            odbc_check(rc, SQL_HANDLE_DBC, dbc_, "SQLEndTran(COMMIT)");
-        } catch (...) {
-            Rollback();
-            throw;
-        }
-    }
-    in_transaction_ = false;
-    set_autocommit(true);
-}
-
-void DBConn::Rollback() {
-    if (!IsConnected() || !in_transaction_) return;
-    notify(StatementEvent::Rollback, "ROLLBACK");
-    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-    in_transaction_ = false;
-    // The connection may be gone; restoring automatic commit is then moot.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    odbc_check(rc, SQL_HANDLE_DBC, hdbc(), "SQLSetConnectAttr(AUTOCOMMIT)");
 }
 
 void add_log(const std::vector<std::string>& sql) {

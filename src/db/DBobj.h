@@ -2,10 +2,10 @@
 #pragma once
 
 #include "db/DBError.h"
+#include "db/manijas.h"
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,11 @@ struct TDBParameters {
     bool UniDirectional = false;
 };
 
+// The engine behind the data source, as its driver names it at connect. The literal writers
+// follow the engine name of the data-source list (TipoMotor, empty for both engines in use);
+// this one decides what the connection settles with the server itself.
+enum class Motor { Otro, SQLite, PostgreSQL };
+
 // What a statement observer sees: every statement sent and every transaction boundary.
 struct StatementEvent {
     enum Kind { Query, Exec, Begin, Commit, Rollback } kind;
@@ -40,23 +45,38 @@ public:
 
     // Opens the data source named by Parameters.Alias with user and password; read-uncommitted
     // where the driver accepts it, automatic commit, kept open. Any error while opening gives false.
+    // On PostgreSQL the session must take standard-conforming string literals (a backslash is an
+    // ordinary character), which every literal writer relies on; a server that refuses is a
+    // failed connection, and MotivoFallo says why.
     bool Connect(TDBParameters Parameters, const std::string& dbName);
     void DeConnect();
     bool IsConnected() const;
     void GetTableNames(std::vector<std::string>& l);
 
     // A transaction on the shared connection: automatic commit off until EndTransaction
-    // (commit) or Rollback. Nesting is not supported: a second Begin is an error.
+    // (commit) or Rollback. Nesting is not supported: a second Begin is an error. On SQLite
+    // Begin takes the database's write lock at once, waiting up to the data source's Timeout;
+    // a wait that runs out is a DBError whose es_espera_agotada() is true.
     void BeginTransaction();
     void EndTransaction();
     void Rollback();
     bool InTransaction() const { return in_transaction_; }
 
     const std::string& TipoMotor() const { return tipo_motor_; }
+    Motor motor() const { return motor_; }
+    // Why the last Connect gave false, when the reason is the program's own; empty otherwise.
+    const std::string& MotivoFallo() const { return motivo_fallo_; }
     const std::string& Alias() const { return alias_; }
     const std::string& _usuario() const { return usuario_; }
     TDBAccess tipo() const { return tipo_; }
     int version() const { return 0; }
+
+    // Lines for the operator's log (why a connection was refused, a schema step that changed
+    // something); the program points it at its log, empty by default.
+    std::function<void(const std::string&)> aviso;
+    void avisa(const std::string& texto) const {
+        if (aviso) aviso(texto);
+    }
 
     // Statement observer (the benchmark records what a run executes); empty by default.
     std::function<void(const StatementEvent&)> observer;
@@ -64,29 +84,33 @@ public:
         if (observer) observer(StatementEvent{kind, text});
     }
 
-    // Raw ODBC handle of the connection, for the query object.
-    void* hdbc() const { return dbc_; }
-    // Query objects on this connection: their statement handles are released before the
-    // connection handle is, so that a query object may outlive a disconnection.
-    void registrar(class TImpQuery* q) { consultas_.insert(q); }
-    void desregistrar(class TImpQuery* q) { consultas_.erase(q); }
+    // The open connection's ODBC handle (nullptr when not connected), for statements of its own.
+    void* hdbc() const { return conexion_ ? conexion_->dbc() : nullptr; }
+    // The open connection, shared by the statements made on it: a query object that outlives a
+    // disconnection keeps it until the query object goes or runs again on a newer one.
+    const std::shared_ptr<ConexionOdbc>& conexion() const { return conexion_; }
 
 private:
     void free_handles();
     void set_autocommit(bool on);
+    bool literales_estandar();
+    void transaccion_sqlite(const char* sentencia);
 
-    void* env_ = nullptr;
-    void* dbc_ = nullptr;
-    bool connected_ = false;
+    std::shared_ptr<ConexionOdbc> conexion_;
     bool in_transaction_ = false;
-    std::set<class TImpQuery*> consultas_;
+    // No copy of the password: it is wiped once the driver has it (borro_clave).
     std::string usuario_;
-    std::string password_;
     std::string alias_;
     std::string tipo_motor_;
+    Motor motor_ = Motor::Otro;
+    std::string motivo_fallo_;
     TDBAccess tipo_ = TDBAccess::BDUnDefined;
     bool unidirectional_ = false;
 };
+
+// Overwrites the characters of a password before the text is emptied, so that a login does not
+// linger in freed memory once the connection is open.
+void borro_clave(std::string& clave);
 
 // Throws DBError with the diagnostics of an ODBC handle when rc is an error.
 void odbc_check(short rc, short handle_type, void* handle, const char* what);

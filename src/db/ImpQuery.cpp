@@ -13,19 +13,9 @@ std::string TStrings::Text() const {
     return join_lines(lines_, "\n");
 }
 
-TImpQuery::TImpQuery(DBConn& db) : db_(db), driver_(db.TipoMotor()) {
-    db_.registrar(this);
-}
+TImpQuery::TImpQuery(DBConn& db) : db_(db), driver_(db.TipoMotor()) {}
 
-TImpQuery::~TImpQuery() {
-    suelto_sentencia();
-    db_.desregistrar(this);
-}
-
-void TImpQuery::suelto_sentencia() {
-    if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
-    stmt_ = nullptr;
-}
+TImpQuery::~TImpQuery() = default;
 
 void TImpQuery::SetQuery(const TStrings& lines) {
     if (lines == sql_) return;
@@ -108,39 +98,51 @@ void TImpQuery::run(bool fetch, const std::string& text) {
     Close();
     if (!db_.IsConnected()) throw DBError("08003", 0, "No hay conexion con la base de datos");
     db_.notify(fetch ? StatementEvent::Query : StatementEvent::Exec, text);
-    if (!stmt_) {
-        odbc_check(SQLAllocHandle(SQL_HANDLE_STMT, db_.hdbc(), &stmt_), SQL_HANDLE_DBC, db_.hdbc(),
-                   "SQLAllocHandle");
+    if (!stmt_ || conexion_ != db_.conexion()) {
+        // First run, or the connection was opened again since: a handle of the current one.
+        stmt_.reset();
+        conexion_ = db_.conexion();
+        stmt_ = nueva_manija(SQL_HANDLE_STMT, conexion_->dbc());
     } else {
-        SQLFreeStmt(stmt_, SQL_CLOSE);
+        SQLFreeStmt(stmt_.get(), SQL_CLOSE);
     }
-    std::string stmt_text = text;
-    SQLRETURN rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(stmt_text.data()),
-                                 static_cast<SQLINTEGER>(stmt_text.size()));
-    odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
+    SQLHSTMT stmt = stmt_.get();
+    // However the statement ends, its cursor is closed: SQLite will not commit while one is open.
+    struct Cierre {
+        SQLHSTMT stmt;
+        ~Cierre() { SQLFreeStmt(stmt, SQL_CLOSE); }
+    } cierre{stmt};
+    std::string texto = text;
+    SQLRETURN rc =
+        SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(texto.data()), static_cast<SQLINTEGER>(texto.size()));
+    odbc_check(rc, SQL_HANDLE_STMT, stmt, "SQLExecDirect");
     if (!fetch) {
         SQLLEN changed = -1;
-        rows_affected_ = SQLRowCount(stmt_, &changed) == SQL_SUCCESS ? changed : -1;
-        SQLFreeStmt(stmt_, SQL_CLOSE);
+        // An insert, update or delete that touched no row may come back as "no data".
+        if (rc == SQL_NO_DATA)
+            rows_affected_ = 0;
+        else
+            rows_affected_ = SQLRowCount(stmt, &changed) == SQL_SUCCESS ? changed : -1;
         return;
     }
     SQLSMALLINT ncols = 0;
-    SQLNumResultCols(stmt_, &ncols);
+    odbc_check(SQLNumResultCols(stmt, &ncols), SQL_HANDLE_STMT, stmt, "SQLNumResultCols");
     std::vector<Fetch> kinds;
     for (SQLSMALLINT c = 1; c <= ncols; ++c) {
         SQLCHAR name[256] = {0};
         SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        SQLDescribeCol(stmt_, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable);
+        odbc_check(SQLDescribeCol(stmt, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable),
+                   SQL_HANDLE_STMT, stmt, "SQLDescribeCol");
         columns_.emplace_back(reinterpret_cast<char*>(name));
         posiciones_.try_emplace(UpperCase(columns_.back()), columns_.size() - 1);
         kinds.push_back(fetch_kind(type));
     }
     std::string buf(4096, '\0');
     while (ncols > 0) {
-        rc = SQLFetch(stmt_);
+        rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA) break;
-        odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
+        odbc_check(rc, SQL_HANDLE_STMT, stmt, "SQLFetch");
         std::vector<TField> row;
         row.reserve(static_cast<std::size_t>(ncols));
         for (SQLSMALLINT c = 1; c <= ncols; ++c) {
@@ -149,7 +151,7 @@ void TImpQuery::run(bool fetch, const std::string& text) {
             Fetch kind = kinds[static_cast<std::size_t>(c - 1)];
             if (kind == Fetch::Double) {
                 double v = 0;
-                odbc_check(SQLGetData(stmt_, c, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_,
+                odbc_check(SQLGetData(stmt, c, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt,
                            "SQLGetData");
                 row.push_back(ind == SQL_NULL_DATA ? TField::null_value(cname)
                                                    : TField::number_value(cname, v));
@@ -157,7 +159,7 @@ void TImpQuery::run(bool fetch, const std::string& text) {
             }
             if (kind == Fetch::Integer) {
                 long long v = 0;
-                odbc_check(SQLGetData(stmt_, c, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_,
+                odbc_check(SQLGetData(stmt, c, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt,
                            "SQLGetData");
                 row.push_back(ind == SQL_NULL_DATA ? TField::null_value(cname)
                                                    : TField::text_value(cname, std::to_string(v)));
@@ -166,9 +168,9 @@ void TImpQuery::run(bool fetch, const std::string& text) {
             std::string value;
             bool is_null = false;
             while (true) {
-                rc = SQLGetData(stmt_, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
+                rc = SQLGetData(stmt, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
                 if (rc == SQL_NO_DATA) break;
-                odbc_check(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData");
+                odbc_check(rc, SQL_HANDLE_STMT, stmt, "SQLGetData");
                 if (ind == SQL_NULL_DATA) {
                     is_null = true;
                     break;
@@ -185,7 +187,6 @@ void TImpQuery::run(bool fetch, const std::string& text) {
         }
         rows_.push_back(std::move(row));
     }
-    SQLFreeStmt(stmt_, SQL_CLOSE);
     row_ = 0;
 }
 
@@ -276,52 +277,6 @@ std::string TImpQuery::DoubleDef() const {
 
 TDateTime TImpQuery::strYYYYMMDDtodate(const std::string& s) {
     return rez::strYYYYMMDDtodate(s);
-}
-
-long long TImpQuery::ProximoCodigo(const std::string& Tabla, long long ValorID,
-                                   const std::string& nombre_clave) {
-    if (ValorID != 0) {
-        Close();
-        sql_.Clear();
-        sql_.Add("delete from " + Tabla);
-        sql_.Add("where " + nombre_clave + " = " + IntToStr(ValorID));
-        ExecSQL();
-        Close();
-        sql_.Clear();
-        sql_.Add("INSERT INTO " + Tabla + " (" + nombre_clave + ") Values (");
-        sql_.Add(IntToStr(ValorID) + ")");
-        ExecSQL();
-        Close();
-        sql_.Clear();
-        return ValorID;
-    }
-    // Inside a transaction a refused insert must not abort the transaction: it is tried under
-    // a savepoint that is rolled back when the key was taken.
-    const bool guarded = db_.InTransaction();
-    std::string last_error;
-    for (int attempt = 0; attempt < kMaxReservationTries; ++attempt) {
-        SetActive(false);
-        sql_.Clear();
-        sql_.Add("SELECT MAX(" + nombre_clave + ") AS MaxCodigo From " + Tabla);
-        SetActive(true);
-        long long n = (Eof() ? 0 : FieldByName("MaxCodigo").AsInteger()) + 1;
-        Close();
-        sql_.Clear();
-        sql_.Add("INSERT INTO " + Tabla + " (" + nombre_clave + ") Values (");
-        sql_.Add(IntToStr(n) + ")");
-        if (guarded) run(false, "SAVEPOINT rez_reserva");
-        try {
-            ExecSQL();
-            if (guarded) run(false, "RELEASE SAVEPOINT rez_reserva");
-            return n;
-        } catch (const DBError& e) {
-            last_error = e.what();
-            if (guarded) run(false, "ROLLBACK TO SAVEPOINT rez_reserva");
-        }
-    }
-    throw DBError("HY000", 0,
-                  "No se pudo reservar un codigo nuevo en la tabla " + Tabla + " despues de " +
-                      std::to_string(kMaxReservationTries) + " intentos: " + last_error);
 }
 
 bool TImpQuery::verificar_campo(const std::string& campo, const std::string& tabla, TFieldType Tipo_dato,

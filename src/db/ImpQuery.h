@@ -73,16 +73,15 @@ public:
     std::string porcentaje() const { return "%"; }
     static TDateTime strYYYYMMDDtodate(const std::string& s);
 
-    // Reserves the next key of `Tabla` by inserting a row that holds only the key.
+    // Reserves the next key of `Tabla` by inserting a row that holds only the key: one more than
+    // the largest, or the next one free when another program or saver has it. Inside a
+    // transaction the row lands or goes with it; concurrent savers never wait on each other.
     long long ProximoCodigo(const std::string& Tabla, long long ValorID, const std::string& nombre_clave);
     long long ProximoCodigoNombre(const std::string& Tabla, const std::string& campo, long long ValorID) {
         return ProximoCodigo(Tabla, ValorID, campo);
     }
     // Adds a column to a table; false (and a note in the state folder) when the engine refuses.
     bool verificar_campo(const std::string& campo, const std::string& tabla, TFieldType Tipo_dato, int largo);
-
-    // Releases the statement handle; the connection calls it before it closes.
-    void suelto_sentencia();
 
     // How many times a reservation insert is tried before giving up.
     static constexpr int kMaxReservationTries = 100;
@@ -93,7 +92,9 @@ private:
     long posicion(const std::string& name) const;
 
     DBConn& db_;
-    void* stmt_ = nullptr;
+    // The connection the statement handle belongs to, held so that the handle goes first.
+    std::shared_ptr<ConexionOdbc> conexion_;
+    Manija stmt_;
     TStrings sql_;
     std::string driver_;
     std::vector<std::pair<std::string, std::string>> params_;

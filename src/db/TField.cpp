@@ -8,7 +8,10 @@
 namespace rez {
 
 TField TField::number_value(std::string name, double v) {
-    return text_value(std::move(name), FloatToStr(v));
+    TField f = text_value(std::move(name), FloatToStr(v));
+    f.real_leido_ = true;
+    f.real_ = v;
+    return f;
 }
 
 long long TField::AsInteger() const {
@@ -22,7 +25,9 @@ long long TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
-    if (null_ || Trim(text_).empty()) return 0;
+    if (null_) return 0;
+    if (real_leido_) return real_;
+    if (Trim(text_).empty()) return 0;
     bool ok = false;
     double d = StrToFloatDef(text_, &ok);
     if (!ok) throw DBError("22018", 0, "'" + text_ + "' no es un valor numerico valido");

@@ -20,6 +20,8 @@ public:
         f.null_ = false;
         return f;
     }
+    // A floating-point column: its text is the number as the program writes numbers (up to 15
+    // significant digits), and AsFloat gives back the value read, every bit of it.
     static TField number_value(std::string name, double v);
 
     const std::string& FieldName() const { return name_; }
@@ -34,6 +36,8 @@ private:
     std::string name_;
     std::string text_;
     bool null_ = true;
+    bool real_leido_ = false;
+    double real_ = 0;
 };
 
 } // namespace rez

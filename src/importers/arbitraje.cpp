@@ -1,5 +1,6 @@
 #include "importers/arbitraje.h"
 
+#include "importers/xml_archivo.h"
 #include "util/InifilesX.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -32,9 +33,14 @@ std::string codifico(const std::string& s) {
     return out;
 }
 
-std::size_t acumulo(char* datos, std::size_t size, std::size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(datos, size * n);
-    return size * n;
+// A rate answer is a few bytes; anything past this is not one, and is not kept in memory.
+constexpr std::size_t kMaxCuerpo = 1024 * 1024;
+
+std::size_t acumulo(char* datos, std::size_t, std::size_t n, void* destino) {
+    std::string& cuerpo = *static_cast<std::string*>(destino);
+    if (n > kMaxCuerpo - cuerpo.size()) return 0; // ends the transfer as failed
+    cuerpo.append(datos, n);
+    return n;
 }
 
 std::size_t descarto(char*, std::size_t size, std::size_t n, void*) {
@@ -42,17 +48,21 @@ std::size_t descarto(char*, std::size_t size, std::size_t n, void*) {
 }
 
 // One GET with the window's client. False on any failure: no connection, no proxy, a time-out,
-// or a status outside 2xx.
+// a status outside 2xx, an address that is not http or https, or a body over kMaxCuerpo.
 bool pido(CURL* curl, const std::string& url, std::string& cuerpo) {
     cuerpo.clear();
     if (curl == nullptr) return false;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // The address comes from a settings file: nothing but the web is fetched (no file://).
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // The request runs on the window's thread: a dead service must not freeze it for long.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxCuerpo));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, acumulo);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &cuerpo);
     const CURLcode rc = curl_easy_perform(curl);
@@ -64,13 +74,38 @@ bool pido(CURL* curl, const std::string& url, std::string& cuerpo) {
     return rc == CURLE_OK && estado >= 200 && estado < 300;
 }
 
-// A text with nothing of a document in it: blanks, a declaration, comments.
-bool sin_contenido(const std::string& texto) {
-    pugi::xml_document fragmento;
-    if (!fragmento.load_buffer(texto.data(), texto.size(), pugi::parse_default | pugi::parse_fragment,
-                               pugi::encoding_auto))
-        return false;
-    return !fragmento.first_child();
+// A rate as the service writes it: an optional minus, digits, and a point with digits.
+bool es_cambio(const std::string& t) {
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    auto digitos = [&] {
+        const std::size_t desde = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        return i > desde;
+    };
+    if (!digitos()) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digitos()) return false;
+    }
+    return i == t.size();
+}
+
+// The root's own text when the answer is a well-formed document whose root holds text only;
+// `hay_raiz` tells whether there was a root element at all.
+bool texto_de_raiz(const std::string& respuesta, std::string& texto, bool& hay_raiz) {
+    const std::string utf8 = decodifico_xml(respuesta);
+    hay_raiz = forma_xml(utf8) != FormaXml::sin_raiz;
+    // A document of its own: the source file's tree is still being walked by the caller.
+    pugi::xml_document doc;
+    if (!hay_raiz || !parseo_xml(utf8, doc)) return false;
+    texto.clear();
+    for (const pugi::xml_node& hijo : doc.document_element().children()) {
+        // An answer with more structure than a rate is not one this system can read.
+        if (hijo.type() == pugi::node_element) return false;
+        if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata) texto += hijo.value();
+    }
+    return true;
 }
 
 } // namespace
@@ -90,29 +125,21 @@ double doy_arbitraje(Trabajo& w, const std::string& moneda) {
         texto = direccion;
     }
 
-    // A document of its own: the source file's tree is still being walked by the caller.
-    pugi::xml_document respuesta;
-    const pugi::xml_parse_result r =
-        respuesta.load_buffer(texto.data(), texto.size(), pugi::parse_default, pugi::encoding_auto);
-    if (!r) {
-        // An empty answer is a document without a root element, which gives no rate and no line.
-        if (r.status == pugi::status_no_document_element && sin_contenido(texto)) return 0;
+    std::string valor;
+    bool hay_raiz = false;
+    const bool legible = texto_de_raiz(texto, valor, hay_raiz);
+    // An empty answer, or one of blanks and comments only, is a document without a root
+    // element: no rate and no line.
+    if (!hay_raiz) return 0;
+    valor = Trim(valor);
+    bool ok = false;
+    const double cambio = legible && es_cambio(valor) ? StrToFloatDef(valor, &ok) : 0;
+    if (!ok) {
+        // Neither an empty rate nor one read by its first digits ("1,0852" as 1) is kept: the
+        // next guide in that currency asks again.
         w.muestroDato("La estructura del XML no es correcta.");
         return 0;
     }
-    const pugi::xml_node raiz = respuesta.document_element();
-    if (!raiz) return 0;
-    std::string valor;
-    for (const pugi::xml_node& hijo : raiz.children()) {
-        if (hijo.type() == pugi::node_element) {
-            // The rate is the root's own text; an answer with more structure than that is not
-            // one this system can read, and it must not end the batch.
-            w.muestroDato("La estructura del XML no es correcta.");
-            return 0;
-        }
-        if (hijo.type() == pugi::node_pcdata || hijo.type() == pugi::node_cdata) valor += hijo.value();
-    }
-    const double cambio = StrToFloatDef(Trim(valor));
     w.muestroDato("Tipo de cambio descargado correctamente");
     TCambio& entrada = w.cambios.add();
     entrada.moneda = moneda;

@@ -54,7 +54,18 @@ void completo_eshop(const FilaPlanilla& f, conocImport& g) {
     g.ValorFOB = f.ValorFOB;
 }
 
-const FuentePlanilla kEshop{"eShop", &Trabajo::idManifEshop, 17, false, &leo_fila_eshop, &completo_eshop};
+// Besides the common fields, the sheet supplies the address, the shipper's name, the packages
+// and the declared value.
+const FuentePlanilla kEshop{
+    "eShop",
+    &Trabajo::idManifEshop,
+    17,
+    {kCamposFila | campos_guia{campo_guia::DireccionConsig, campo_guia::NombreRemitente, campo_guia::Bultos,
+                               campo_guia::MonedaFOB, campo_guia::ValorFOB},
+     kPagoSeAgrega,
+     {}},
+    &leo_fila_eshop,
+    &completo_eshop};
 
 } // namespace
 

@@ -18,6 +18,33 @@ template <class F> void por_cada_elemento(const pugi::xml_node& padre, F hacer) 
         if (n.type() == pugi::node_element) hacer(n);
 }
 
+using C = campo_guia;
+
+// What a guide of the file lays over the guide recorded under its number: the fields it reads
+// and its fixed values. Its payments and goods lines, when it has any, replace the recorded ones.
+constexpr campos_guia kCamposLeidos{C::numero,
+                                    C::master,
+                                    C::PesoBruto,
+                                    C::embarque,
+                                    C::Pais,
+                                    C::Descripcion,
+                                    C::TipoEnvio,
+                                    C::descarga,
+                                    C::NombreCons,
+                                    C::DireccionConsig,
+                                    C::NumeroCons,
+                                    C::TelefonoCons,
+                                    C::CorreoCons,
+                                    C::fechaNacimientoCons,
+                                    C::NombreRemitente,
+                                    C::DirRemitente,
+                                    C::TelRemitente,
+                                    C::obsequio,
+                                    C::Bultos};
+constexpr campos_guia kCamposFijos{C::CodDocCons, C::Numerado,      C::estado,
+                                   C::NumeroDNA,  C::tipo_registro, C::DocumentoRemitente};
+constexpr fusion_guia kFusionGuiasXml{kCamposLeidos | kCamposFijos, {}, {}};
+
 std::string numero_guia(const configuracion& conf, const pugi::xml_node& guia) {
     const std::string prefijo = conf.agrega_prefijo ? conf.prefijo : "";
     return Trim(prefijo + IXmlValorStr(guia, "CONOCIMIENTO_MASTER"));
@@ -28,7 +55,7 @@ double peso_bruto(const pugi::xml_node& guia) {
     return StrToFloatDef(replace_all(IXmlValorStr(guia, "PESO_BRUTO"), ",", "."));
 }
 
-void agrego_pagos(conocImport& c, const pugi::xml_node& guia) {
+void leo_pagos_xml(conocImport& c, const pugi::xml_node& guia) {
     por_cada_elemento(guia.child("Pagos"), [&](const pugi::xml_node& p) {
         const std::string emisor_xml = IXmlValorStr(p, "EmisorTarjeta");
         if (emisor_xml.empty()) return;
@@ -47,7 +74,7 @@ void agrego_pagos(conocImport& c, const pugi::xml_node& guia) {
     });
 }
 
-void agrego_mercaderias(conocImport& c, const pugi::xml_node& guia) {
+void leo_mercaderias_xml(conocImport& c, const pugi::xml_node& guia) {
     por_cada_elemento(guia.child("Mercaderias"), [&](const pugi::xml_node& m) {
         const std::string tipo = IXmlValorStr(m, "TipoMercaderia");
         if (tipo.empty()) return;
@@ -70,8 +97,8 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         c.Bultos += IXmlValorReal(g, "BULTOS");
         c.PesoBruto += peso_bruto(g);
         if (fuente.repeticion_suma_detalle) {
-            agrego_pagos(c, g);
-            agrego_mercaderias(c, g);
+            leo_pagos_xml(c, g);
+            leo_mercaderias_xml(c, g);
         }
         return;
     }
@@ -90,7 +117,8 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     conocimiento& conoc = *o._conoc;
     const int id = conoc.doy_id_conoc(0, numero, 0);
     conoc.inicializo();
-    if (id >= 1 && conoc.cargo(id, false)) {
+    const bool registrada = id >= 1 && conoc.cargo(id, false);
+    if (registrada) {
         c.manifiesto = conoc.manifiesto;
         c.id = conoc.id;
     } else {
@@ -125,8 +153,8 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     c.MonedaFOB = conoc.MonedaFOB;
     c.ValorFlete = conoc.ValorFlete;
     c.MonedaFlete = conoc.MonedaFlete;
-    agrego_pagos(c, g);
-    agrego_mercaderias(c, g);
+    leo_pagos_xml(c, g);
+    leo_mercaderias_xml(c, g);
 
     // Packages beyond those already recorded travel as a second guide of the same number on the
     // placeholder manifest, until their own manifest arrives.
@@ -141,6 +169,11 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         c.Bultos = registrados;
     } else {
         c.Bultos = bultos;
+    }
+    // After the split, whose second entry is a new guide and takes nothing more from the recorded one.
+    if (registrada) {
+        c.fusion = kFusionGuiasXml;
+        completo_con_registrada(c, conoc, kFusionGuiasXml);
     }
 
     w.pantalla.agrego_fila(c.numero, c.manifiesto == placeholder

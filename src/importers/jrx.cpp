@@ -18,7 +18,6 @@ const char* const kMontevideo = "UY MVD";
 // The manifests under which the other sources record their guides until the movement of the
 // real manifest arrives, in the order their registrations are looked for.
 enum Placeholder { kYumo = 999999, kViajes = 999998, kPreAlerta = 999997, kEshop = 999996 };
-constexpr Placeholder kPlaceholders[] = {kYumo, kViajes, kPreAlerta, kEshop};
 
 std::string lugar(const std::string& pais, const std::string& codigo) {
     return pais + " " + codigo;
@@ -46,25 +45,51 @@ void preparo_guia(conocImport& c, const manifiesto& m, const std::string& master
     c.tipo_registro = "A";
 }
 
-void agrego_pagos(conocImport& c, const conocimiento& previo) {
-    for (const pago& p : previo.pagos) {
-        pago& n = c.pagos.add();
-        n.formaDePago = p.formaDePago;
-        n.emisor = p.emisor;
-        n.tarjeta = p.tarjeta;
-        n.tipo_registro = "A";
-        n.estado = 9;
-    }
+using C = campo_guia;
+
+// What the new-guide steps of a Hawb set, and so lay over a guide recorded ahead of the movement.
+constexpr campos_guia kCamposHawb{C::manifiesto,        C::master,          C::Numerado,     C::estado,
+                                  C::NumeroDNA,         C::tipo_registro,   C::ValorFOB,     C::numero,
+                                  C::embarque,          C::Bultos,          C::PesoBruto,    C::Pais,
+                                  C::Descripcion,       C::MonedaFOB,       C::descarga,     C::TipoEnvio,
+                                  C::NombreCons,        C::DireccionConsig, C::TelefonoCons, C::CodDocCons,
+                                  C::NumeroCons,        C::NombreRemitente, C::DirRemitente, C::TelRemitente,
+                                  C::DocumentoRemitente};
+
+// A registration of another source, and what taking it over keeps of it: fields the Hawb does
+// not lay over, and lists whose lines it takes as its own new ones.
+struct Registro {
+    Placeholder placeholder;
+    campos_guia toma;
+    bool pagos;
+    bool mercaderias;
+};
+// The two guide-list sources carry the consignee in full and the weight.
+constexpr campos_guia kConsignatarioYPeso{C::PesoBruto,  C::NombreCons,         C::DireccionConsig,
+                                          C::CodDocCons, C::NumeroCons,         C::TelefonoCons,
+                                          C::CorreoCons, C::fechaNacimientoCons};
+constexpr Registro kRegistros[] = {
+    {kYumo, kConsignatarioYPeso, true, true},
+    {kViajes, kConsignatarioYPeso, false, false},
+    {kPreAlerta,
+     {C::NombreCons, C::fechaNacimientoCons, C::NumeroCons, C::TelefonoCons, C::CorreoCons},
+     true,
+     false},
+    {kEshop,
+     {C::NombreCons, C::fechaNacimientoCons, C::NumeroCons, C::ValorFOB, C::TelefonoCons, C::CorreoCons,
+      C::DireccionConsig, C::Bultos, C::NombreRemitente},
+     true,
+     false},
+};
+
+fusion_guia fusion_de(const Registro& r) {
+    return {kCamposHawb - r.toma, {false, r.pagos}, {false, r.mercaderias}};
 }
 
-void agrego_mercaderias(conocImport& c, const conocimiento& previo) {
-    for (const mercaderia& m : previo.mercaderias) {
-        mercaderia& n = c.mercaderias.add();
-        n.tipoDeMercaderia = m.tipoDeMercaderia;
-        n.descripcion = m.descripcion;
-        n.tipo_registro = "A";
-        n.estado = 9;
-    }
+// A repeated occurrence adds to a field: its sum is the file's, laid over the recorded row
+// even where the take-over kept the recorded value.
+void sumo_sobre_registrada(conocImport& c, campo_guia campo) {
+    if (c.fusion) c.fusion->campos = c.fusion->campos | campos_guia{campo};
 }
 
 class LectorJrx {
@@ -171,8 +196,11 @@ void LectorJrx::repetida(const pugi::xml_node& hawb, const std::string& numero) 
     w_.ItemC = w_.ItemM->conocs->doy_item(numero, 0);
     conocImport& c = *w_.ItemC->conoc;
     c.Bultos += piezas(hawb);
-    if (IXmlValorReal(hawb, "ShipmentActualWeight") == 0)
+    sumo_sobre_registrada(c, campo_guia::Bultos);
+    if (IXmlValorReal(hawb, "ShipmentActualWeight") == 0) {
         c.PesoBruto += IXmlValorReal(hawb, "ShipmentWeight");
+        sumo_sobre_registrada(c, campo_guia::PesoBruto);
+    }
 }
 
 void LectorJrx::nueva(const pugi::xml_node& hawb, const std::string& numero, const std::string& master) {
@@ -234,51 +262,19 @@ void LectorJrx::nueva(const pugi::xml_node& hawb, const std::string& numero, con
 }
 
 // A guide another source recorded ahead of its movement is taken over with its key, so that
-// the save moves that row to the real manifest instead of adding a second one.
+// the save moves that row to the real manifest instead of adding a second one. The save lays
+// the Hawb's fields over the row as it stands then; what the registration keeps comes from it.
 void LectorJrx::tomo_registro_previo(conocImport& c, const manifiesto& m) {
     conocimiento& previo = *w_.obj._conoc;
-    for (Placeholder placeholder : kPlaceholders) {
-        const int cod = previo.doy_id_conoc_por_manif(placeholder, c.numero, 0);
+    for (const Registro& r : kRegistros) {
+        const int cod = previo.doy_id_conoc_por_manif(r.placeholder, c.numero, 0);
         if (cod <= 0) continue;
         // A row deleted meanwhile leaves the look-up object holding another guide.
         if (!previo.cargo(cod, false)) continue;
         c.id = previo.id;
-        switch (placeholder) {
-        case kYumo:
-        case kViajes:
-            c.PesoBruto = previo.PesoBruto;
-            c.NombreCons = previo.NombreCons;
-            c.DireccionConsig = previo.DireccionConsig;
-            c.CodDocCons = previo.CodDocCons;
-            c.NumeroCons = previo.NumeroCons;
-            c.TelefonoCons = previo.TelefonoCons;
-            c.CorreoCons = previo.CorreoCons;
-            c.fechaNacimientoCons = previo.fechaNacimientoCons;
-            break;
-        case kPreAlerta:
-            c.NombreCons = previo.NombreCons;
-            c.fechaNacimientoCons = previo.fechaNacimientoCons;
-            c.NumeroCons = previo.NumeroCons;
-            c.TelefonoCons = previo.TelefonoCons;
-            c.CorreoCons = previo.CorreoCons;
-            break;
-        case kEshop:
-            c.NombreCons = previo.NombreCons;
-            c.fechaNacimientoCons = previo.fechaNacimientoCons;
-            c.NumeroCons = previo.NumeroCons;
-            c.ValorFOB = previo.ValorFOB;
-            c.TelefonoCons = previo.TelefonoCons;
-            c.CorreoCons = previo.CorreoCons;
-            c.DireccionConsig = previo.DireccionConsig;
-            c.Bultos = previo.Bultos;
-            c.NombreRemitente = previo.NombreRemitente;
-            break;
-        }
-        // The save replaces the row's payments and goods with the guide's: every registration
-        // hands them over, or taking it over would delete what the other source recorded.
-        agrego_pagos(c, previo);
-        agrego_mercaderias(c, previo);
         c.manifiesto = m.id;
+        c.fusion = fusion_de(r);
+        completo_con_registrada(c, previo, *c.fusion);
         return;
     }
 }

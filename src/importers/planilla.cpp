@@ -113,7 +113,10 @@ std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
     avance_en_fila(fila, filas_);
-    return leo_celda(fila - 1, columna - 1);
+    Celda c = leo_celda(fila - 1, columna - 1);
+    // Line breaks typed in a cell become blanks, and no other control character goes on.
+    if (!c.texto.empty()) c.texto = limpio_texto_celda(c.texto);
+    return c;
 }
 
 std::string Planilla::texto(int fila, int columna) const {

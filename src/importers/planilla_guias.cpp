@@ -21,33 +21,6 @@ bool existe_archivo(const std::string& ruta) {
     return ::stat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The fields a new guide takes over from the guide of its number recorded in the courier
-// database, then every goods line and payment of it with all their fields.
-void copio_guardada(const conocimiento& c, conocImport& g, bool remitente_y_valor) {
-    g.manifiesto = c.manifiesto;
-    g.master = c.master;
-    if (remitente_y_valor) g.NombreRemitente = c.NombreRemitente;
-    g.DirRemitente = c.DirRemitente;
-    g.DocumentoRemitente = c.DocumentoRemitente;
-    g.TelRemitente = c.TelRemitente;
-    g.embarque = c.embarque;
-    g.descarga = c.descarga;
-    g.Pais = c.Pais;
-    g.Descripcion = c.Descripcion;
-    if (remitente_y_valor) g.Bultos = c.Bultos;
-    g.PesoBruto = c.PesoBruto;
-    if (remitente_y_valor) {
-        g.ValorFOB = c.ValorFOB;
-        g.MonedaFOB = c.MonedaFOB;
-    }
-    g.ValorFlete = c.ValorFlete;
-    g.MonedaFlete = c.MonedaFlete;
-    for (int i = 0; i < c.mercaderias.Count(); ++i)
-        g.mercaderias.add() = c.mercaderias.get_item(i);
-    for (int i = 0; i < c.pagos.Count(); ++i)
-        g.pagos.add() = c.pagos.get_item(i);
-}
-
 void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::string& archivo,
                 const FuentePlanilla& fuente) {
     const int id_fuente = w.*(fuente.id_manifiesto);
@@ -61,14 +34,13 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     g.numero = f.numero;
 
     conocimiento& guardada = *w.obj._conoc;
-    g.id = guardada.doy_id_conoc_por_manif(0, g.numero, 0);
+    const int id = guardada.doy_id_conoc_por_manif(0, g.numero, 0);
     guardada.inicializo();
-    if (g.id < 1) {
+    const bool registrada = id >= 1 && guardada.cargo(id, false);
+    if (registrada)
+        g.id = id;
+    else
         g.manifiesto = id_fuente;
-    } else {
-        guardada.cargo(g.id, false);
-        copio_guardada(guardada, g, fuente.remitente_y_valor_guardados);
-    }
 
     g.Numerado = false;
     g.estado = 9;
@@ -90,6 +62,12 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     p.tarjeta = f.tarjeta;
     p.tipo_registro = "A";
     p.estado = 9;
+
+    // The recorded guide is the base, read again when it is saved; the row is laid over it.
+    if (registrada) {
+        g.fusion = fuente.fusion;
+        completo_con_registrada(g, guardada, fuente.fusion);
+    }
 
     w.pantalla.agrego_fila(g.numero, g.manifiesto == id_fuente
                                          ? std::string(fuente.manifiesto)

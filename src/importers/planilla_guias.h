@@ -32,8 +32,8 @@ struct FuentePlanilla {
     const char* manifiesto;      // number of the fixed manifest entry, also the list's "Destino"
     int Trabajo::*id_manifiesto; // the placeholder manifest id the batch sets
     int columna_guia;            // the column that decides whether a row is read
-    // Whether the shipper name, the packages and the declared value come from the recorded guide.
-    bool remitente_y_valor_guardados;
+    // What a row lays over the guide recorded under its number, and what becomes of its lists.
+    fusion_guia fusion;
     // Reads the row's other columns in the source's order (the guide number column is not
     // empty); the number is formed after them.
     void (*leo_fila)(const Planilla& hoja, int fila, const std::string& archivo, FilaPlanilla& f);
@@ -44,6 +44,14 @@ struct FuentePlanilla {
 // Imports the workbook `dir_in`/`archivo` of a spreadsheet source into the collection.
 void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
                       const FuentePlanilla& fuente);
+
+// The fields every row of a sheet lays over a recorded guide: the consignee, the number and the
+// fixed values. The card payment follows the recorded payments; recorded goods lines stay.
+inline constexpr campos_guia kCamposFila{
+    campo_guia::numero,       campo_guia::NombreCons, campo_guia::CodDocCons,          campo_guia::NumeroCons,
+    campo_guia::TelefonoCons, campo_guia::CorreoCons, campo_guia::fechaNacimientoCons, campo_guia::Numerado,
+    campo_guia::estado,       campo_guia::NumeroDNA,  campo_guia::tipo_registro,       campo_guia::descarga};
+inline constexpr regla_detalle kPagoSeAgrega{true, false};
 
 // The guide number: the configured prefix (when it is to be added) and the trimmed text.
 std::string numero_guia(const Trabajo& w, const std::string& texto);

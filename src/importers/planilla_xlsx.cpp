@@ -40,31 +40,43 @@ bool termina_con(std::string_view s, std::string_view fin) {
     return s.size() >= fin.size() && s.substr(s.size() - fin.size()) == fin;
 }
 
-// Writers escape characters XML cannot carry as "_xHHHH_".
+// The UTF-16 code unit of an escape "_xHHHH_" at `p`; false when there is none there.
+bool escape_en(const std::string& s, std::size_t p, char32_t& unidad) {
+    if (p + 7 > s.size() || s.compare(p, 2, "_x") != 0 || s[p + 6] != '_') return false;
+    unidad = 0;
+    for (std::size_t i = p + 2; i < p + 6; ++i) {
+        const char h = s[i];
+        const int d = h >= '0' && h <= '9'   ? h - '0'
+                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                             : -1;
+        if (d < 0) return false;
+        unidad = unidad * 16 + static_cast<char32_t>(d);
+    }
+    return true;
+}
+
+// Writers escape characters XML cannot carry as "_xHHHH_", one UTF-16 code unit each: a
+// surrogate pair is two escapes, and a surrogate without its partner is U+FFFD.
 std::string sin_escapes(std::string s) {
     std::size_t p = s.find("_x");
     if (p == std::string::npos) return s;
     std::string out;
     std::size_t desde = 0;
     for (; p != std::string::npos; p = s.find("_x", p)) {
-        bool ok = p + 7 <= s.size() && s[p + 6] == '_';
         char32_t c = 0;
-        for (std::size_t i = p + 2; ok && i < p + 6; ++i) {
-            char h = s[i];
-            int d = h >= '0' && h <= '9'   ? h - '0'
-                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                           : -1;
-            ok = d >= 0;
-            c = c * 16 + static_cast<char32_t>(d < 0 ? 0 : d);
-        }
-        if (!ok) {
+        if (!escape_en(s, p, c)) {
             p += 2;
             continue;
         }
         out.append(s, desde, p - desde);
-        out += to_utf8(c);
         p += 7;
+        char32_t bajo = 0;
+        if (c >= 0xD800 && c <= 0xDBFF && escape_en(s, p, bajo) && bajo >= 0xDC00 && bajo <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (bajo - 0xDC00);
+            p += 7;
+        }
+        append_utf8(out, c);
         desde = p;
     }
     out.append(s, desde, std::string::npos);

@@ -18,8 +18,9 @@ void leo_fila_pre_alerta(const Planilla& hoja, int r, const std::string& archivo
     f.CorreoCons = Trim(hoja.texto(r, 8));
 }
 
-const FuentePlanilla kPreAlerta{"PreAlerta", &Trabajo::idManifPreAlerta, 1,
-                                true,        &leo_fila_pre_alerta,       nullptr};
+const FuentePlanilla kPreAlerta{
+    "PreAlerta", &Trabajo::idManifPreAlerta, 1, {kCamposFila, kPagoSeAgrega, {}}, &leo_fila_pre_alerta,
+    nullptr};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "importers/cambios.h"
 #include "importers/objetos_proceso.h"
+#include "util/text.h"
 
 #include <memory>
 #include <string>
@@ -63,7 +64,9 @@ struct Trabajo {
     // The HTTP client of the rate download, with the proxy applied at start.
     CURL* pag = nullptr;
 
-    void muestroDato(const std::string& texto) { pantalla.muestroDato(texto); }
+    // Every log line passes here: names and texts read from files may carry control
+    // characters, which must not reach the log pane, a terminal or a log file.
+    void muestroDato(const std::string& texto) { pantalla.muestroDato(limpio_linea_log(texto)); }
     // The text after "=" of the first reference-document line whose code equals `producto`
     // (letter case not significant; the code is not trimmed); "" when there is none.
     std::string valor_ref_doc(const std::string& producto) const;

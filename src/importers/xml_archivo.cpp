@@ -2,61 +2,34 @@
 
 #include "util/text.h"
 
+#include <algorithm>
+#include <expat.h>
 #include <fstream>
-#include <iconv.h>
+#include <memory>
+#include <new>
 
 namespace rez {
 
 namespace {
-std::string convierto(const std::string& bytes, const char* desde) {
-    iconv_t cd = iconv_open("UTF-8", desde);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
-    std::string out(bytes.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t in_left = bytes.size();
-    char* dst = out.data();
-    size_t out_left = out.size();
-    while (in_left > 0) {
-        if (iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1)) break;
-        // A byte the encoding does not define is skipped rather than ending the file.
-        ++in;
-        --in_left;
-    }
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
+
+bool empieza(const std::string& bytes, std::string_view marca) {
+    return bytes.compare(0, marca.size(), marca) == 0;
 }
-// Windows-1252 by table: the five bytes it leaves undefined keep their own code point, as the
-// system's own decoder does, so that the cleaning of texts can remove them.
-std::string desde_1252(const std::string& bytes) {
-    static const char32_t alto[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out.push_back(c);
-        else
-            append_utf8(out, b < 0xA0 ? alto[b - 0x80] : static_cast<char32_t>(b));
-    }
-    return out;
+
+struct LiberoParser {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+void XMLCALL abre_elemento(void* hubo, const XML_Char*, const XML_Char**) {
+    *static_cast<bool*>(hubo) = true;
 }
+
 } // namespace
 
 std::string decodifico_xml(const std::string& bytes) {
-    auto empieza = [&](std::initializer_list<unsigned char> bom) {
-        if (bytes.size() < bom.size()) return false;
-        std::size_t i = 0;
-        for (unsigned char b : bom)
-            if (static_cast<unsigned char>(bytes[i++]) != b) return false;
-        return true;
-    };
-    if (empieza({0xEF, 0xBB, 0xBF})) return bytes.substr(3);
-    if (empieza({0xFF, 0xFE})) return convierto(bytes.substr(2), "UTF-16LE");
-    if (empieza({0xFE, 0xFF})) return convierto(bytes.substr(2), "UTF-16BE");
+    if (empieza(bytes, "\xEF\xBB\xBF")) return desde_utf8(std::string_view(bytes).substr(3));
+    if (empieza(bytes, "\xFF\xFE")) return desde_utf16(std::string_view(bytes).substr(2), false);
+    if (empieza(bytes, "\xFE\xFF")) return desde_utf16(std::string_view(bytes).substr(2), true);
     return desde_1252(bytes);
 }
 
@@ -74,9 +47,35 @@ bool leo_texto_xml(const std::string& path, std::string& utf8) {
     return true;
 }
 
+FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
+    // The text is UTF-8 by now: the name given here overrides the declaration's. No handler
+    // for external entities is set, so none is ever read; parameter entities are not parsed.
+    std::unique_ptr<XML_ParserStruct, LiberoParser> p(XML_ParserCreate("UTF-8"));
+    if (!p) throw std::bad_alloc();
+    bool hubo_elemento = false;
+    XML_SetUserData(p.get(), &hubo_elemento);
+    XML_SetStartElementHandler(p.get(), abre_elemento);
+    // In pieces: the parser counts lengths in int, and files may pass 2 GB.
+    constexpr std::size_t kTrozo = 1 << 20;
+    std::size_t desde = 0;
+    XML_Status estado = XML_STATUS_OK;
+    do {
+        const std::size_t n = std::min(kTrozo, utf8.size() - desde);
+        const bool ultimo = desde + n == utf8.size();
+        estado = XML_Parse(p.get(), utf8.data() + desde, static_cast<int>(n), ultimo);
+        desde += n;
+    } while (estado == XML_STATUS_OK && desde < utf8.size());
+    if (estado == XML_STATUS_OK) return FormaXml::bien_formado;
+    const XML_Error error = XML_GetErrorCode(p.get());
+    if (motivo) *motivo = XML_ErrorString(error);
+    return error == XML_ERROR_NO_ELEMENTS && !hubo_elemento ? FormaXml::sin_raiz : FormaXml::mal_formado;
+}
+
 bool parseo_xml(const std::string& utf8, pugi::xml_document& doc) {
-    // Default parsing: comments and the document type are left out, and only the predefined
-    // entities are known, so a document cannot make the reader fetch or expand anything.
+    // The tree's reader accepts much that is not XML (a second root, a bare "&", text after
+    // the root), so it only sees what passed the check. Default parsing: comments and the
+    // document type are left out, and only the predefined entities are known.
+    if (forma_xml(utf8) != FormaXml::bien_formado) return false;
     pugi::xml_parse_result r =
         doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
     return static_cast<bool>(r);

@@ -1,6 +1,7 @@
 // Reads a source XML file the way the carriers write them: a byte-order mark selects UTF-8 or
 // UTF-16; without one the bytes are Windows-1252. The encoding the declaration names is not
-// used. Entities other than the predefined ones are never expanded.
+// used, and what cannot be decoded becomes U+FFFD. Only a well-formed text is parsed into a
+// tree. Entities other than the predefined ones are never expanded nor fetched.
 #pragma once
 
 #include <pugixml.hpp>
@@ -12,6 +13,16 @@ namespace rez {
 bool leo_texto_xml(const std::string& path, std::string& utf8);
 // Decodes the bytes of a file as above.
 std::string decodifico_xml(const std::string& bytes);
+
+enum class FormaXml {
+    bien_formado,
+    sin_raiz,   // nothing but blanks, a declaration or comments: no document element at all
+    mal_formado // anything else that is not a well-formed document
+};
+// Checks UTF-8 text against the rules of XML 1.0, whatever encoding its declaration names.
+// `motivo`, when given, receives the reason of a text that is not well-formed.
+FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr);
+
 // Parses UTF-8 text into `doc`; false when it is not well-formed.
 bool parseo_xml(const std::string& utf8, pugi::xml_document& doc);
 

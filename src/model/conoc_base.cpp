@@ -58,22 +58,32 @@ void conoc_base::inicializo() {
     noexpresa = false;
     obsequio = false;
     pagoConfirmado = false;
+    fusion.reset();
 }
 
 bool conoc_base::cargo(int cod, bool para_mensaje) {
+    if (!leo_fila(cod)) return false;
+    if (para_mensaje) elimino_caracteres_xml();
+    cargo_listas();
+    return true;
+}
+
+bool conoc_base::leo_fila(int cod) {
     nueva_sentencia(cons);
     cons.SQL().Add("select * from CONOCIMIENTOS");
     cons.SQL().Add("where id=" + num(cod));
     cons.Open();
     if (cons.Eof()) return false;
     leo_campos(cons);
-    if (para_mensaje) elimino_caracteres_xml();
+    return true;
+}
+
+void conoc_base::cargo_listas() {
     partidas.cargo(id, cons);
     mercaderias.cargo(id, cons);
     pagos.cargo(id, cons);
     Asoc.cargo(id, cons);
     cargo_detalles_extra(cons);
-    return true;
 }
 
 int conoc_base::errores_conoc(bool envio) {
@@ -197,52 +207,97 @@ std::vector<std::string> conoc_base::lineas_update(const TImpQuery& q) const {
     };
 }
 
+namespace {
+// The row as recorded, read inside a save so that the source's guide is laid over it.
+class guia_registrada : public conoc_base {
+public:
+    using conoc_base::conoc_base;
+
+    bool cargo_completa(int cod) {
+        if (!leo_fila(cod)) return false;
+        // The ordinary load leaves this column out; the save writes it back.
+        MailAgente = cons.FieldByName("MailAgente").AsString();
+        cargo_listas();
+        return true;
+    }
+
+protected:
+    int reservo_id(TImpQuery&) override { return id; }
+    std::string archivo_sentencia() const override { return {}; }
+};
+} // namespace
+
 int conoc_base::salvo_guia(TImpQuery& q) {
     motivo_no_grabada.clear();
     numeracion_conservada = false;
     if (entorno_->conf && entorno_->conf->quitar_espacios) numero = quitar_espacios(numero);
     const int id_anterior = id;
     Transaccion tx(db_);
-    try {
-        if (id == 0) id = reservo_id(q);
-        DireccionConsig = left_chars(DireccionConsig, 250);
-        CorreoCons = left_chars(CorreoCons, 250);
-        nueva_sentencia(q);
-        for (std::string& linea : lineas_update(q))
-            q.SQL().Add(std::move(linea));
-        // A file that cannot be written must not leave the reserved row without its data.
-        write_state_file(archivo_sentencia(), q.SQL().Text() + "\n");
-        try {
-            q.ExecSQL();
-            if (q.RowsAffected() == 0) {
-                // The row this guide was taken from is gone (another program deleted it): it is
-                // written again under the same key rather than lost while reported as saved.
-                TImpQuery clave(db_);
-                clave.SQL().Add("INSERT INTO CONOCIMIENTOS (id) Values (" + num(id) + ")");
-                clave.ExecSQL();
-                q.ExecSQL();
-            }
-        } catch (const DBError& e) {
-            tx.deshacer();
-            id = id_anterior;
-            motivo_no_grabada = e.what();
-            error(std::string(DBError::kind_name) + " error raised, with message : " + e.what());
-            return 3;
-        }
-        borro_detalles(q, id);
-        borro_detalles_extra(q);
-        if (!partidas.empty()) partidas.salvo(id, q);
-        if (!mercaderias.empty()) mercaderias.salvo(id, q);
-        if (!pagos.empty()) pagos.salvo(id, q);
-        if (!Asoc.empty()) Asoc.salvo(id, q);
-        salvo_detalles_extra(q);
-        tx.confirmar();
-    } catch (...) {
+    auto deshago = [&] {
         tx.deshacer();
         id = id_anterior;
+        numeracion_conservada = false;
+    };
+    try {
+        std::unique_ptr<conoc_base> registrada;
+        if (id == 0)
+            id = reservo_id(q);
+        else if (fusion)
+            registrada = leo_registrada();
+        if (registrada) numeracion_conservada = fusiono(*registrada, *this, *fusion);
+        if (!escribo(registrada ? *registrada : *this, q)) {
+            deshago();
+            error(std::string(DBError::kind_name) + " error raised, with message : " + motivo_no_grabada);
+            return 3;
+        }
+        tx.confirmar();
+    } catch (const ValorNoFinito& e) {
+        deshago();
+        motivo_no_grabada = e.what();
+        return 3;
+    } catch (...) {
+        deshago();
         throw;
     }
     return 2;
+}
+
+std::unique_ptr<conoc_base> conoc_base::leo_registrada() {
+    auto registrada = std::make_unique<guia_registrada>(db_, *entorno_);
+    if (!registrada->cargo_completa(id)) return nullptr;
+    return registrada;
+}
+
+bool conoc_base::escribo(conoc_base& g, TImpQuery& q) {
+    g.DireccionConsig = left_chars(g.DireccionConsig, 250);
+    g.CorreoCons = left_chars(g.CorreoCons, 250);
+    nueva_sentencia(q);
+    for (std::string& linea : g.lineas_update(q))
+        q.SQL().Add(std::move(linea));
+    // A file that cannot be written must not leave the reserved row without its data.
+    write_state_file(archivo_sentencia(), q.SQL().Text() + "\n");
+    try {
+        q.ExecSQL();
+        if (q.RowsAffected() == 0) {
+            // The row this guide was taken from is gone (another program deleted it): it is
+            // written again under the same key rather than lost while reported as saved.
+            TImpQuery clave(db_);
+            clave.SQL().Add("INSERT INTO CONOCIMIENTOS (id) Values (" + num(g.id) + ")");
+            clave.ExecSQL();
+            q.ExecSQL();
+        }
+    } catch (const DBError& e) {
+        motivo_no_grabada = e.what();
+        return false;
+    }
+    borro_detalles(q, g.id);
+    borro_detalles_extra(q);
+    if (!g.partidas.empty()) g.partidas.salvo(g.id, q);
+    if (!g.mercaderias.empty()) g.mercaderias.salvo(g.id, q);
+    if (!g.pagos.empty()) g.pagos.salvo(g.id, q);
+    if (!g.Asoc.empty()) g.Asoc.salvo(g.id, q);
+    salvo_detalles_extra(q);
+    return true;
 }
 
 void conoc_base::borro_detalles(TImpQuery& q, int cod) {

@@ -4,11 +4,14 @@
 
 #include "db/ImpQuery.h"
 #include "model/asociaciones.h"
+#include "model/fusion_guia.h"
 #include "model/lista_detalle.h"
 #include "model/mercaderias.h"
 #include "model/pagos.h"
 #include "model/partidas.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +98,9 @@ public:
     // Set by the last save when the recorded row was already numbered by customs, so its
     // numbering and state were kept.
     bool numeracion_conservada = false;
+    // Set by an importer that found the guide recorded (`id` then holds the row's key): what its
+    // source lays over the row, which the save reads again inside its transaction.
+    std::optional<fusion_guia> fusion;
     ::rez::mercaderias mercaderias;
     ::rez::pagos pagos;
     asociaciones Asoc;
@@ -135,8 +141,9 @@ public:
 
 protected:
     // The save, the same for both guide classes but for the hooks below. Everything it writes
-    // is one transaction: a failing update rolls it all back and gives 3; any other failure
-    // rolls back and is raised.
+    // is one transaction: a failing update, or a number that cannot be written, rolls it all
+    // back and gives 3; any other failure rolls back and is raised. A guide with a `fusion` is
+    // laid over its row as read inside the transaction.
     int salvo_guia(TImpQuery& q);
     virtual int reservo_id(TImpQuery& q) = 0;
     virtual std::string archivo_sentencia() const = 0;
@@ -146,12 +153,23 @@ protected:
 
     // Reads the columns of the current row of a guide query into the fields.
     void leo_campos(const TImpQuery& q);
+    // Opens row `cod` on `cons` and reads its columns; false when there is no such row.
+    bool leo_fila(int cod);
+    // Loads the detail lists of the guide read last.
+    void cargo_listas();
     // Deletes the payments, tariff items, goods and associations of guide `cod`.
     static void borro_detalles(TImpQuery& q, int cod);
 
     DBConn& db_;
     const entorno_guia* entorno_;
     TImpQuery cons;
+
+private:
+    // Row `id` in full as it stands now, or none when it is gone.
+    std::unique_ptr<conoc_base> leo_registrada();
+    // Writes `g` (this guide, or the recorded row with this guide laid over it): its update and
+    // its detail rows. False, with the reason kept, when the update is refused.
+    bool escribo(conoc_base& g, TImpQuery& q);
 };
 
 } // namespace rez

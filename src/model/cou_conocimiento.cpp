@@ -1,5 +1,6 @@
 #include "model/cou_conocimiento.h"
 
+#include "catalogs/indice_lineas.h"
 #include "model/sql_lineas.h"
 
 namespace rez {
@@ -13,20 +14,17 @@ void conocimiento::crear_indice_primario() {
     nueva_sentencia(cons);
     cons.SQL().Add("delete from CONOCIMIENTOS where id is null");
     cons.ExecSQL();
+    nueva_sentencia(cons);
+    cons.SQL().Add("create unique index CONOCIMIENTOSX01 on CONOCIMIENTOS (id)");
+    try {
+        cons.ExecSQL();
+    } catch (const DBError&) {
+        // Present since an earlier start, or refused by the engine: the start goes on.
+    }
     // The goods and payment tables hold one row per line of a guide: their unique indexes go
     // over the guide key and the line position, so that a guide may have several lines.
-    for (const char* indice :
-         {"create unique index CONOCIMIENTOSX01 on CONOCIMIENTOS (id)",
-          "create unique index CONOC_MERCADERIASX01 on CONOC_MERCADERIAS (idCono, orden)",
-          "create unique index CONOC_PAGOSX01 on CONOC_PAGOS (idCono, orden)"}) {
-        nueva_sentencia(cons);
-        cons.SQL().Add(indice);
-        try {
-            cons.ExecSQL();
-        } catch (const DBError&) {
-            // Present since an earlier start, or refused by the engine: the start goes on.
-        }
-    }
+    aseguro_indice_lineas(db_, "CONOC_MERCADERIASX01", "CONOC_MERCADERIAS");
+    aseguro_indice_lineas(db_, "CONOC_PAGOSX01", "CONOC_PAGOS");
 }
 
 int conocimiento::salvo() {

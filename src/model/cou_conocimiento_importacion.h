@@ -10,8 +10,9 @@ public:
     // The flag is accepted for the callers' sake and has no effect on this class.
     conocImport(DBConn& db, const entorno_guia& entorno, bool crearIndicePrimario = false);
 
-    // Writes the guide row and its detail rows: 2 when written, 3 when the row's update failed
-    // (nothing of the guide is then written).
+    // Writes the guide row and its detail rows: 2 when written, 3 when the row's update failed or
+    // a number could not be written (nothing of the guide is then written, `motivo_no_grabada`
+    // says why).
     int salvo();
     int nuevo_numero();
     int doy_id_conoc(int idmanif, const std::string& nro);

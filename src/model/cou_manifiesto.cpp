@@ -3,6 +3,7 @@
 #include "catalogs/operaciones.h"
 #include "catalogs/tipos_envio.h"
 #include "db/Transaccion.h"
+#include "db/bloqueos.h"
 #include "model/cou_conocimiento.h"
 #include "model/sql_lineas.h"
 
@@ -39,7 +40,19 @@ void manifiesto::salvo() {
     const int id_anterior = id;
     Transaccion tx(db_);
     try {
-        if (id == 0) id = static_cast<int>(cons.ProximoCodigo("MANIFIESTOS", 0, "id"));
+        if (id == 0) {
+            // Another operator may be saving the same movement at this moment, or may have saved
+            // it since this one was read: the look-up is repeated under a lock on its number and
+            // date, and a manifest found then is taken as it is, not written a second time.
+            bloqueo_nombre(cons, "MANIFIESTOS por numero y fecha", numero_manif + " " + ymd(arribo));
+            const int existente = doy_codigo_manifiesto(numero_manif, arribo);
+            if (existente != 0) {
+                id = existente;
+                tx.confirmar();
+                return;
+            }
+            id = static_cast<int>(cons.ProximoCodigo("MANIFIESTOS", 0, "id"));
+        }
         nueva_sentencia(cons);
         auto& s = cons.SQL();
         s.Add("update MANIFIESTOS");

@@ -1,5 +1,7 @@
 #include "util/dialogs.h"
 
+#include "util/text.h"
+
 #include <iostream>
 
 namespace rez {
@@ -17,10 +19,8 @@ public:
 
 private:
     static void escribo(const std::string& s) {
-        std::string linea = s;
-        for (char& c : linea)
-            if (c == '\n' || c == '\r') c = ' ';
-        std::cerr << linea << std::endl;
+        // One line, and no control character of a file's text reaches the terminal.
+        std::cerr << limpio_linea_log(s) << std::endl;
     }
 };
 

@@ -18,7 +18,8 @@ std::string strYYYYMMDDtostr(const std::string& s, const std::string& format);
 // Text of the first direct child element named `nombre_nodo` whose whole content is one text
 // node; cleaned with EscXml and trimmed. Absent, empty or structured elements give "".
 std::string IXmlValorStr(const pugi::xml_node& nodo, const std::string& nombre_nodo);
-// The same text as a decimal number with "." as separator; "" gives 0.
+// The same text as a decimal number with "." as separator; "" gives 0, and so does a number a
+// double cannot hold, so that no infinity comes out of a file.
 double IXmlValorReal(const pugi::xml_node& nodo, const std::string& nombre_nodo);
 // A date in the element's text read with "yyyy-MM-dd", "yyyy/MM/dd" or "dd/MM/yyyy"; any other
 // format takes the text as a compact date. 0 when absent or malformed.

@@ -6,50 +6,82 @@
 
 namespace rez {
 
-std::u32string to_u32(std::string_view s) {
-    std::u32string out;
+namespace {
+
+// The character at s[i], strict UTF-8; `i` moves past what it read. An invalid sequence gives
+// U+FFFD and moves past its longest valid-looking start only, so that the byte that broke it
+// starts the next character (one U+FFFD per maximal invalid piece).
+char32_t siguiente_utf8(std::string_view s, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int faltan = 0;
+    char32_t cp = 0;
+    // The second byte's range rules out overlong forms, surrogates and values above U+10FFFF.
+    unsigned char bajo = 0x80, alto = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        faltan = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        faltan = 2;
+        cp = c & 0x0F;
+        if (c == 0xE0) bajo = 0xA0;
+        if (c == 0xED) alto = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        faltan = 3;
+        cp = c & 0x07;
+        if (c == 0xF0) bajo = 0x90;
+        if (c == 0xF4) alto = 0x8F;
+    } else {
+        return kReemplazo;
+    }
+    for (; faltan > 0; --faltan) {
+        if (i >= s.size()) return kReemplazo;
+        const unsigned char cc = static_cast<unsigned char>(s[i]);
+        if (cc < bajo || cc > alto) return kReemplazo;
+        bajo = 0x80;
+        alto = 0xBF;
+        cp = (cp << 6) | (cc & 0x3F);
+        ++i;
+    }
+    return cp;
+}
+
+bool es_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Texts from outside with their control characters dealt with: each CR, LF or CRLF becomes
+// one blank, every other control below 32 but tab goes, and with `c1` so do DEL and
+// U+0080-U+009F.
+std::string sin_controles(std::string_view s, bool c1) {
+    std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
+        const char32_t c = siguiente_utf8(s, i);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i < s.size() && s[i] == '\n') ++i;
+            out.push_back(' ');
+        } else if ((c < 0x20 && c != '\t') || (c1 && c >= 0x7F && c <= 0x9F)) {
+            continue;
         } else {
-            // A stray byte is read as the Latin-1 character of that value.
-            out.push_back(c);
-            ++i;
-            continue;
+            append_utf8(out, c);
         }
-        bool valid = i + static_cast<std::size_t>(extra) < s.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
     }
     return out;
 }
 
+} // namespace
+
+std::u32string to_u32(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size())
+        out.push_back(siguiente_utf8(s, i));
+    return out;
+}
+
 void append_utf8(std::string& out, char32_t c) {
+    if (es_surrogate(c) || c > 0x10FFFF) c = kReemplazo;
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -66,6 +98,69 @@ void append_utf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+std::string desde_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of ASCII, most of any file, are copied whole.
+        std::size_t j = i;
+        while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) < 0x80)
+            ++j;
+        out.append(bytes, i, j - i);
+        i = j;
+        if (i < bytes.size()) append_utf8(out, siguiente_utf8(bytes, i));
+    }
+    return out;
+}
+
+std::string desde_utf16(std::string_view bytes, bool big_endian) {
+    auto unidad = [&](std::size_t k) -> char32_t {
+        const char32_t a = static_cast<unsigned char>(bytes[k]);
+        const char32_t b = static_cast<unsigned char>(bytes[k + 1]);
+        return big_endian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t k = 0;
+    while (k + 1 < bytes.size()) {
+        char32_t u = unidad(k);
+        k += 2;
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < bytes.size()) {
+            const char32_t v = unidad(k);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                u = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
+                k += 2;
+            }
+        }
+        // A surrogate left here had no partner; append_utf8 writes it as U+FFFD.
+        append_utf8(out, u);
+    }
+    if (k < bytes.size()) append_utf8(out, kReemplazo);
+    return out;
+}
+
+std::string desde_1252(std::string_view bytes) {
+    static const char32_t alto[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out.push_back(c);
+        else
+            append_utf8(out, b < 0xA0 ? alto[b - 0x80] : static_cast<char32_t>(b));
+    }
+    return out;
+}
+
+std::string limpio_texto_celda(std::string_view s) { return sin_controles(s, false); }
+
+std::string limpio_linea_log(std::string_view s) { return sin_controles(s, true); }
 
 std::string to_utf8(char32_t c) {
     std::string out;
@@ -220,7 +315,7 @@ std::string join_lines(const std::vector<std::string>& lines, std::string_view s
 }
 
 std::string FloatToStr(double v) {
-    if (std::isnan(v)) return "0";
+    if (!std::isfinite(v)) throw ValorNoFinito();
     if (v == 0) return "0";
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
@@ -239,31 +334,6 @@ std::string FloatToStr(double v) {
 }
 
 std::string IntToStr(long long v) { return std::to_string(v); }
-
-namespace {
-// Whether a decimal text that does not fit a double is too small (rather than too large):
-// the power of ten of its first significant digit is negative.
-bool underflows(std::string_view num) {
-    std::size_t e = num.find_first_of("eE");
-    std::string_view mant = num.substr(0, e);
-    long long exp10 = 0;
-    if (e != std::string_view::npos) {
-        std::size_t k = e + 1;
-        bool neg = k < num.size() && num[k] == '-';
-        if (k < num.size() && (num[k] == '+' || num[k] == '-')) ++k;
-        for (; k < num.size(); ++k)
-            if (exp10 < 1000000000) exp10 = exp10 * 10 + (num[k] - '0');
-        if (neg) exp10 = -exp10;
-    }
-    std::size_t dot = mant.find('.');
-    std::string_view ent = mant.substr(0, dot);
-    std::size_t first = ent.find_first_not_of('0');
-    if (first != std::string_view::npos) return static_cast<long long>(ent.size() - first) - 1 + exp10 < 0;
-    std::string_view frac = dot == std::string_view::npos ? std::string_view() : mant.substr(dot + 1);
-    std::size_t nz = frac.find_first_not_of('0');
-    return -static_cast<long long>(nz == std::string_view::npos ? 0 : nz + 1) + exp10 < 0;
-}
-} // namespace
 
 double StrToFloatDef(std::string_view s, bool* ok) {
     std::string t = Trim(s);
@@ -302,10 +372,12 @@ double StrToFloatDef(std::string_view s, bool* ok) {
     double out = 0;
     auto res = std::from_chars(num.data(), num.data() + num.size(), out, std::chars_format::general);
     if (res.ec != std::errc()) {
-        // Out of range: too small a magnitude is 0, too large the largest one.
-        out = res.ec == std::errc::result_out_of_range && !underflows(num) ? HUGE_VAL : 0;
+        // Out of range, too large or too small for a double: no number at all, so that
+        // infinity never comes out of a text.
+        if (ok) *ok = false;
+        return 0;
     }
-    if (ok) *ok = (j == v.size()) && res.ec == std::errc();
+    if (ok) *ok = j == v.size();
     return neg ? -out : out;
 }
 

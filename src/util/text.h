@@ -10,11 +10,33 @@
 
 namespace rez {
 
+// What stands for a character that could not be decoded.
+constexpr char32_t kReemplazo = 0xFFFD;
+
+// Strict UTF-8: an overlong form, a surrogate, a code point above U+10FFFF or a sequence cut
+// short is invalid, and each maximal invalid piece becomes one U+FFFD.
 std::u32string to_u32(std::string_view s);
 std::string to_utf8(std::u32string_view s);
 std::string to_utf8(char32_t c);
-// Appends the UTF-8 bytes of `c` to `out`.
+// Appends the UTF-8 bytes of `c` to `out`; a surrogate or a value above U+10FFFF, which have
+// no UTF-8 form, is written as U+FFFD.
 void append_utf8(std::string& out, char32_t c);
+
+// Bytes turned into valid UTF-8 text, invalid pieces replaced by U+FFFD as above.
+std::string desde_utf8(std::string_view bytes);
+// UTF-16 bytes in either byte order: a surrogate without its partner, or an odd last byte,
+// becomes U+FFFD; the code units around it are read as they are.
+std::string desde_utf16(std::string_view bytes, bool big_endian);
+// Windows-1252 bytes. The five bytes that code page leaves undefined keep their own code point
+// (U+0081, U+008D, U+008F, U+0090, U+009D), as the system's own decoder does.
+std::string desde_1252(std::string_view bytes);
+
+// A workbook cell's text as the system takes it: valid UTF-8, each CR, LF or CRLF made one
+// blank, and every other control character below 32 but tab removed.
+std::string limpio_texto_celda(std::string_view s);
+// A text as it may reach a log line or a terminal: as limpio_texto_celda, and DEL and the
+// controls U+0080 to U+009F removed too.
+std::string limpio_linea_log(std::string_view s);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t char_count(std::string_view s);
@@ -51,12 +73,14 @@ public:
 };
 
 // Numbers in SQL and in files never depend on the locale.
-// Shortest general decimal text with up to 15 significant digits and a point.
+// Shortest general decimal text with up to 15 significant digits and a point. Infinity and
+// not-a-number raise ValorNoFinito.
 std::string FloatToStr(double v);
 std::string IntToStr(long long v);
 // A decimal number with "." as separator: optional sign, digits, optional fraction and exponent.
-// Text after the longest such prefix is ignored; no number at all gives 0. `ok` tells whether the
-// whole trimmed text was a number.
+// Text after the longest such prefix is ignored; no number at all gives 0. A number a double
+// cannot hold (too large, or too small to tell from 0) counts as no number. `ok` tells whether
+// the whole trimmed text was a number.
 double StrToFloatDef(std::string_view s, bool* ok = nullptr);
 // Whole number; text that is not one gives `def`.
 long long StrToIntDef(std::string_view s, long long def);

@@ -232,6 +232,31 @@ TEST_P(VentanaTest, AKindHeldByAnotherRunIsShownInTheErrorBoxAndNothingIsTouched
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
 }
 
+// Messages quote texts of files: the box shows them as written, never as rich text.
+TEST_P(VentanaTest, AnErrorBoxShowsItsTextAsPlainText) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    // Static: the importer is a plain function and captures nothing.
+    static const std::string texto =
+        "No se pudo leer '<b>x</b><a href=\"file:///etc\">aqui</a><img src=\"y\">'";
+    auto v = std::make_unique<TfrmPrincipal>(
+        std::vector<std::string>{"/alias=" + alias_for(engine())},
+        std::map<ClaseArchivo, Importador>{
+            {ClaseArchivo::JRX,
+             [](Trabajo&, const std::string&, const std::string&) { rez::error(texto); }}});
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QString caja;
+    Qt::TextFormat formato = Qt::AutoText;
+    auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* dialogo) {
+        caja = dialogo->text();
+        formato = dialogo->textFormat();
+        dialogo->accept();
+    });
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(caja.toStdString(), texto);
+    EXPECT_EQ(formato, Qt::PlainText);
+}
+
 REZ_ON_BOTH_ENGINES(VentanaTest);
 
 TEST(VentanaSinBase, FailedConnectionLogsTheAliasAndOpensNoWindow) {

@@ -14,6 +14,36 @@ TEST_P(ConnectionTest, EngineNameOfTheTestDriversIsEmpty) {
     EXPECT_EQ(db.Alias(), alias_for(engine()));
 }
 
+TEST_P(ConnectionTest, DriverNamesItsEngineAtConnect) {
+    EXPECT_EQ(db.motor(), engine() == Engine::SQLite ? Motor::SQLite : Motor::PostgreSQL);
+    EXPECT_EQ(db.MotivoFallo(), "");
+}
+
+// A server or database set to read backslashes as escapes would let a text ending in one run
+// on into the next literal; every connection sets it back for its own session.
+TEST_P(ConnectionTest, TextsEndingInABackslashStayLiteralWhateverTheDatabaseDefault) {
+    if (engine() == Engine::PostgreSQL) {
+        exec(db, "ALTER DATABASE " + value(db, "select current_database()") +
+                     " SET standard_conforming_strings = off");
+    }
+    DBConn otra;
+    ASSERT_TRUE(otra.Connect(parameters_for(engine()), "")) << otra.MotivoFallo();
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(value(otra, "SHOW standard_conforming_strings"), "on");
+    }
+    TImpQuery q(otra);
+    for (const std::string& texto : {std::string("C:\\temp\\"), std::string("\\"), std::string("a\\b")}) {
+        SCOPED_TRACE(texto);
+        q.SetActive(false);
+        q.SQL().Clear();
+        q.SQL().Add("select " + q.StrQuoted(texto) + " as uno,");
+        q.SQL().Add(q.StrQuoted("; select 1 --") + " as dos");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("uno").AsString(), texto);
+        EXPECT_EQ(q.FieldByName("dos").AsString(), "; select 1 --");
+    }
+}
+
 TEST_P(ConnectionTest, UnknownDataSourceOrWrongPasswordGivesFalseWithoutThrowing) {
     DBConn other;
     TDBParameters p = parameters_for(engine());
@@ -86,7 +116,7 @@ TEST_P(ConnectionTest, QueryObjectOutlivingItsConnectionIsReleasedSafelyAndWorks
     q->Open();
     EXPECT_GT(q->FieldByName("n").AsInteger(), 0);
     db.DeConnect();
-    q.reset(); // its statement went with the connection
+    q.reset(); // its statement goes, and with it the connection it kept open
 }
 
 REZ_ON_BOTH_ENGINES(ConnectionTest);
@@ -120,4 +150,16 @@ TEST(StatementLog, KeepsTheLastTwoHundredFiftyOneStatementsWithTheirTimeLines) {
     EXPECT_EQ(LogsQuerys[0].size(), 21u);
     EXPECT_EQ(LogsQuerys[0].substr(10, 3), " - ");
     LogsQuerys.clear();
+}
+
+// The program's copies of the database password are wiped once the connection is open: the
+// characters are overwritten in place, not only let go to be reused later.
+TEST(Clave, SeSobrescribeAntesDeVaciarse) {
+    std::string clave(40, 'k'); // longer than a short text kept inside the object
+    const char* datos = clave.data();
+    const std::size_t capacidad = clave.capacity();
+    borro_clave(clave);
+    EXPECT_TRUE(clave.empty());
+    ASSERT_EQ(clave.capacity(), capacidad) << "the buffer went away before it could be checked";
+    EXPECT_EQ(std::string(datos, 40), std::string(40, '\0'));
 }

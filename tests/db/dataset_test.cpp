@@ -1,6 +1,6 @@
 #include "courier_db.h"
 #include "db/Obj_DataSet.h"
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 
 using namespace rez;
 using namespace rez::test;

@@ -2,6 +2,7 @@
 #include "db/ImpQuery.h"
 #include "util/state_files.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +145,32 @@ TEST_P(QueryTest, ReservationThatCanNeverSucceedStopsWithAClearErrorAndKeepsTheT
     exec(db, "insert into other_probe (n) values (2)");
     db.EndTransaction();
     EXPECT_EQ(count(db, "other_probe"), 2);
+}
+
+// A floating-point column gives back the very number stored, not one rounded to 15 digits; its
+// text stays the program's own way of writing numbers.
+TEST_P(QueryTest, FloatingPointFieldsReadBackEveryDigit) {
+    if (engine() == Engine::SQLite)
+        GTEST_SKIP() << "el controlador de SQLite entrega los numeros reales como texto de 15 cifras";
+    exec(db, "create table real_probe (n integer, x double precision)");
+    const std::vector<std::string> textos = {"0.30000000000000004",     "0.1",
+                                             "123456789.12345679",      "-1.7976931348623157e308",
+                                             "4.9406564584124654e-300", "1"};
+    for (std::size_t i = 0; i < textos.size(); ++i)
+        exec(db, "insert into real_probe (n, x) values (" + std::to_string(i) + ", " + textos[i] + ")");
+    TImpQuery q(db);
+    q.SQL().Add("select n, x from real_probe order by n");
+    q.Open();
+    for (const std::string& texto : textos) {
+        SCOPED_TRACE(texto);
+        ASSERT_FALSE(q.Eof());
+        double esperado = 0;
+        std::from_chars(texto.data(), texto.data() + texto.size(), esperado);
+        EXPECT_EQ(q.FieldByName("x").AsFloat(), esperado);
+        q.Next();
+    }
+    q.First();
+    EXPECT_EQ(q.FieldByName("x").AsString(), "0.3");
 }
 
 TEST_P(QueryTest, AddingAColumnTwiceFailsTheSecondTimeAndNotesWhy) {

@@ -6,6 +6,7 @@
 #include "importers/arbitraje.h"
 
 #include <filesystem>
+#include <fstream>
 
 using namespace rez;
 using namespace rez::test;
@@ -19,6 +20,19 @@ const char* const kRuta = "/ws/tipocamb.exe/arb?moneda=";
 
 std::string xml_cambio(const std::string& texto) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cambio>" + texto + "</cambio>";
+}
+
+const std::size_t kMega = 1024 * 1024;
+
+// An answer of rate 1.5 that is `bytes` long, blanks filling its root.
+std::string cambio_de(std::size_t bytes) {
+    const std::string cambio = xml_cambio("1.5");
+    return cambio.substr(0, cambio.size() - 9) + std::string(bytes - cambio.size(), ' ') + "</cambio>";
+}
+
+// A response that does not announce its length: the body runs until the connection closes.
+std::string sin_largo(const std::string& cuerpo) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + cuerpo;
 }
 
 class ArbitrajeTest : public JrxTest {
@@ -48,11 +62,25 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
     };
     const Caso casos[] = {
         {"tipo de cambio", respuesta_http(200, xml_cambio("1.0852")), kExito, 1.0852},
+        {"entero", respuesta_http(200, xml_cambio("40")), kExito, 40},
+        {"negativo", respuesta_http(200, xml_cambio("-1.5")), kExito, -1.5},
         {"texto con blancos alrededor", respuesta_http(200, "<valor>\n  1.25 \n</valor>"), kExito, 1.25},
         {"texto en CDATA", respuesta_http(200, "<valor><![CDATA[0.92]]></valor>"), kExito, 0.92},
-        {"raiz vacia: se guarda 0", respuesta_http(200, xml_cambio("")), kExito, 0},
-        {"raiz sin texto: se guarda 0", respuesta_http(200, "<cambio/>"), kExito, 0},
-        {"texto que no es numero: se guarda 0", respuesta_http(200, xml_cambio("n/d")), kExito, 0},
+        // A rate that is not wholly digits with an optional point gives nothing and is not kept.
+        {"raiz vacia", respuesta_http(200, xml_cambio("")), kSinXml, 0},
+        {"raiz sin texto", respuesta_http(200, "<cambio/>"), kSinXml, 0},
+        {"raiz de blancos", respuesta_http(200, xml_cambio("   ")), kSinXml, 0},
+        {"coma decimal", respuesta_http(200, xml_cambio("1,0852")), kSinXml, 0},
+        {"letras", respuesta_http(200, xml_cambio("abc")), kSinXml, 0},
+        {"texto que no es numero", respuesta_http(200, xml_cambio("n/d")), kSinXml, 0},
+        {"numero seguido de texto", respuesta_http(200, xml_cambio("1.5 EUR")), kSinXml, 0},
+        {"exponente", respuesta_http(200, xml_cambio("1e3")), kSinXml, 0},
+        {"punto sin decimales", respuesta_http(200, xml_cambio("1.")), kSinXml, 0},
+        {"decimales sin entero", respuesta_http(200, xml_cambio(".5")), kSinXml, 0},
+        {"signo mas", respuesta_http(200, xml_cambio("+1.5")), kSinXml, 0},
+        {"mas grande que un double", respuesta_http(200, xml_cambio(std::string(400, '9'))), kSinXml, 0},
+        {"XML mal formado tras el cambio", respuesta_http(200, xml_cambio("1.5") + "<otra/>"), kSinXml, 0},
+        {"& suelto", respuesta_http(200, "<cambio>1.5 & 2</cambio>"), kSinXml, 0},
         {"respuesta que no es XML", respuesta_http(200, "Servicio no disponible"), kSinXml, 0},
         {"XML cortado", respuesta_http(200, "<cambio>1.08"), kSinXml, 0},
         // An answer with more structure than a rate gives no rate and does not end the batch.
@@ -63,6 +91,12 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         {"error 500 aunque traiga un cambio", respuesta_http(500, xml_cambio("1.1")), kFallo, 0},
         {"error 404", respuesta_http(404, "<error>no existe</error>"), kFallo, 0},
         {"redireccion: no se sigue", respuesta_http(302, "", "Location: /otro\r\n"), kFallo, 0},
+        // The body is bounded at 1 MB, whether the server announces its length or not.
+        {"cuerpo de 1 MB justo", respuesta_http(200, cambio_de(kMega)), kExito, 1.5},
+        {"cuerpo de 1 MB justo sin largo anunciado", sin_largo(cambio_de(kMega)), kExito, 1.5},
+        {"cuerpo de un byte de mas", respuesta_http(200, cambio_de(kMega + 1)), kFallo, 0},
+        {"cuerpo de un byte de mas sin largo anunciado", sin_largo(cambio_de(kMega + 1)), kFallo, 0},
+        {"cuerpo de ocho megas sin largo anunciado", sin_largo(cambio_de(8 * kMega)), kFallo, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
@@ -144,14 +178,44 @@ TEST_P(ArbitrajeTest, UnaDescargaSirveParaTodasLasGuiasDelArchivo) {
     EXPECT_EQ(guia_n(2).ValorFOB, 45);
 }
 
-TEST_P(ArbitrajeTest, RaizVaciaSeDescargaDeNuevoCadaVez) {
-    ServidorHttp servidor(respuesta_http(200, "<cambio></cambio>"));
+// A rate that could not be read is not kept: the next guide in that currency asks again, and
+// gets what the service answers then.
+TEST_P(ArbitrajeTest, UnCambioIlegibleNoSeGuardaYSePideDeNuevo) {
+    int pedidos = 0;
+    ServidorHttp servidor([&pedidos](const std::string&) {
+        return respuesta_http(200, xml_cambio(++pedidos == 1 ? "1,0852" : "1.0852"));
+    });
     servicio(servidor.base());
     EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
-    EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+    EXPECT_EQ(w->cambios.Count(), 0);
+    EXPECT_EQ(w->cam, nullptr);
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.0852);
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.0852);
     EXPECT_EQ(servidor.pedidos().size(), 2u);
-    ASSERT_EQ(w->cambios.Count(), 2);
-    EXPECT_EQ(w->cam, &w->cambios.getitem(1));
+    ASSERT_EQ(w->cambios.Count(), 1);
+    EXPECT_EQ(w->cam, &w->cambios.getitem(0));
+}
+
+// Only the web is asked: an address of another scheme is a failed request, even when what it
+// names holds a valid answer.
+TEST_P(ArbitrajeTest, SoloDireccionesHttp) {
+    const std::string raiz = carpeta("cambio_en_archivo");
+    std::filesystem::create_directories(raiz + "/ws/tipocamb.exe");
+    std::ofstream(raiz + "/ws/tipocamb.exe/arb") << xml_cambio("1.5");
+    // The same answer over HTTP is read, so the file's content is a rate the lookup would take.
+    ServidorHttp servidor(respuesta_http(200, xml_cambio("1.5")));
+    servicio(servidor.base());
+    EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.5);
+
+    for (const std::string& base : {"file://" + raiz, "FILE://" + raiz, "file:" + raiz}) {
+        SCOPED_TRACE(base);
+        servicio(base);
+        pantalla.log.clear();
+        EXPECT_EQ(doy_arbitraje(*w, "BRL"), 0);
+        EXPECT_EQ(pantalla.log, lineas_fallo("BRL", base + kRuta + "BRL"));
+    }
+    EXPECT_EQ(w->cambios.Count(), 1);
+    EXPECT_EQ(servidor.pedidos().size(), 1u);
 }
 
 TEST_P(ArbitrajeTest, LaMonedaSeComparaExactaYViajaCodificada) {

@@ -85,10 +85,9 @@ TEST_P(EshopTest, BatchTakesShipperPackagesAndValueFromTheSheet) {
     EXPECT_EQ(g2.MonedaFOB, 840);
     EXPECT_EQ(g2.DireccionConsig, "Colonia 1020 apto 5");
     EXPECT_EQ(g2.NombreCons, "LUCÍA DEL CARMEN FERNÁNDEZ");
-    EXPECT_EQ(mercaderias(g2), kMercaderiasGuardadas);
-    Filas esperados = kPagosGuardados;
-    esperados.push_back({"0", "0", "C", "VISA", "9876", "A", "9", "0"});
-    EXPECT_EQ(pagos(g2), esperados);
+    // Its recorded lines are the row's, read again when it is saved: the guide holds only the card.
+    EXPECT_TRUE(g2.mercaderias.empty());
+    EXPECT_EQ(pagos(g2), (Filas{{"0", "0", "C", "VISA", "9876", "A", "9", "0"}}));
 
     ASSERT_TRUE(p.importar_guias()) << (dialogos.errores.empty() ? "" : dialogos.errores[0]);
     EXPECT_EQ(count(db, "MANIFIESTOS"), 1);

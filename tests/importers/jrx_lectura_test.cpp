@@ -370,25 +370,29 @@ protected:
         EXPECT_EQ(c.ValorFOB, regla == kEshop ? id_de(placeholder) * 10 : 45);
         EXPECT_EQ(c.Bultos, regla == kEshop ? id_de(placeholder) : 1);
         EXPECT_EQ(c.NombreRemitente, regla == kEshop ? "REM " + id : "SHOP INC");
-        // Every registration taken over hands over its payments and goods: the save replaces
-        // the row's detail lines with the guide's.
-        ASSERT_EQ(c.pagos.Count(), toma ? 1 : 0);
-        if (toma) {
-            const pago& p = c.pagos.get_item(0);
-            EXPECT_EQ(p.formaDePago, "C");
-            EXPECT_EQ(p.emisor, "VISA");
-            EXPECT_EQ(p.tarjeta, "43" + id);
-            EXPECT_EQ(p.tipo_registro, "A");
-            EXPECT_EQ(p.estado, 9);
-        }
-        ASSERT_EQ(c.mercaderias.Count(), toma ? 1 : 0);
-        if (toma) {
-            const mercaderia& m = c.mercaderias.get_item(0);
-            EXPECT_EQ(m.tipoDeMercaderia, "0001");
-            EXPECT_EQ(m.descripcion, "ZAPATOS");
-            EXPECT_EQ(m.tipo_registro, "A");
-            EXPECT_EQ(m.estado, 9);
-        }
+        // The Hawb brings no lines of its own: the recorded ones are read again when it is saved.
+        EXPECT_TRUE(c.pagos.empty());
+        EXPECT_TRUE(c.mercaderias.empty());
+    }
+
+    // The lines of the registration of `placeholder` once the guide is saved: all kept with every
+    // field, and marked as new ones ("A", 9) where the take-over copies them.
+    void espero_lineas_grabadas(int placeholder, Regla regla) {
+        const std::string id = std::to_string(id_de(placeholder));
+        const bool pagos_nuevos = regla == kYumo || regla == kPreAlerta || regla == kEshop;
+        const bool mercaderias_nuevas = regla == kYumo;
+        EXPECT_EQ(
+            rows(db, "select formaPago, emisor, tarjeta, tipo_registro, estado, numerado from CONOC_PAGOS "
+                     "where idCono=" +
+                         id),
+            (std::vector<std::vector<std::string>>{
+                {"C", "VISA", "43" + id, pagos_nuevos ? "A" : "M", pagos_nuevos ? "9" : "0", "1"}}));
+        EXPECT_EQ(rows(db, "select IdMercaderia, descripcion, tipo_registro, estado, numerado, moneda, uc, "
+                           "valor, cantidad from CONOC_MERCADERIAS where idCono=" +
+                               id),
+                  (std::vector<std::vector<std::string>>{{"0001", "ZAPATOS", mercaderias_nuevas ? "A" : "M",
+                                                          mercaderias_nuevas ? "9" : "0", "1", "840", "1",
+                                                          "30", "2"}}));
     }
 };
 
@@ -423,6 +427,8 @@ TEST_P(JrxRegistroPrevioTest, SeTomaElPrimerRegistroEnElOrdenDeLasFuentes) {
         ASSERT_EQ(conocs().Count(), 1);
         espero(guia_n(0), c.tomada, c.regla);
         EXPECT_EQ(guia_n(0).manifiesto, 77);
+        ASSERT_EQ(guia_n(0).salvo(), 2);
+        espero_lineas_grabadas(c.tomada, c.regla);
     }
 }
 
@@ -545,6 +551,25 @@ TEST_P(JrxLecturaTest, LasCodificacionesDanLasMismasGuias) {
         EXPECT_EQ(guia_n(0).DireccionConsig, "Nandu 1234");
         EXPECT_EQ(manif().numero_manif, "JR1234");
     }
+}
+
+// A code unit of a UTF-16 file that is no character costs that character only: the rest of
+// the file reads as it was written.
+TEST_P(JrxLecturaTest, UnaUnidadUtf16IndecodificableNoEstropeaElResto) {
+    const Campos g = con(guia("1001"), "ConsigneeName", "PEÑA @ ALVAREZ");
+    std::string bytes =
+        en_utf16le("<JrxMovements>" + movimiento(movimiento_entrada()) +
+                   mawb("123-1", {{g, con(guia("1002"), "ConsigneeName", "LUIS SOSA")}}) + "</JrxMovements>");
+    // A high surrogate without its partner where the "@" was.
+    const std::size_t arroba = bytes.find(std::string("@\0", 2));
+    ASSERT_NE(arroba, std::string::npos);
+    bytes.replace(arroba, 2, std::string("\0\xD8", 2));
+    proceso(bytes);
+    ASSERT_EQ(conocs().Count(), 2);
+    EXPECT_EQ(guia_n(0).NombreCons, "PENA \uFFFD ALVAREZ");
+    EXPECT_EQ(guia_n(0).DireccionConsig, "RIVERA 1234");
+    EXPECT_EQ(guia_n(1).NombreCons, "LUIS SOSA");
+    EXPECT_EQ(manif().numero_manif, "JR1234");
 }
 
 REZ_ON_BOTH_ENGINES(JrxLecturaTest);

@@ -111,24 +111,6 @@ protected:
         return v;
     }
 
-    static Filas mercaderias(const conocImport& g) {
-        Filas v;
-        for (int i = 0; i < g.mercaderias.Count(); ++i) {
-            const mercaderia& m = g.mercaderias.get_item(i);
-            v.push_back({std::to_string(m.conocimiento), std::to_string(m.orden), m.tipoDeMercaderia,
-                         m.descripcion, std::to_string(m.moneda), std::to_string(m.uc), FloatToStr(m.valor),
-                         std::to_string(m.cantidad), m.tipo_registro, std::to_string(m.estado),
-                         m.numerado ? "1" : "0"});
-        }
-        return v;
-    }
-
-    // The recorded guide's goods and payments as loaded, each field of them.
-    const Filas kMercaderiasGuardadas{{"70", "1", "0001", "CAMPERA", "840", "1", "80.5", "1", "M", "3", "1"},
-                                      {"70", "2", "0002", "ZAPATOS", "978", "2", "40", "2", "A", "2", "0"}};
-    const Filas kPagosGuardados{{"70", "1", "T", "VISA", "1111", "M", "3", "1"},
-                                {"70", "2", "T", "MAST", "2222", "A", "2", "0"}};
-
     DialogosGrabados dialogos;
 };
 

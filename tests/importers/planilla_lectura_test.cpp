@@ -133,7 +133,7 @@ TEST(LecturaDePlanillas, XlsxVariationsOfWriters) {
     EXPECT_EQ(p->texto(1, 2), "Nombre");
     EXPECT_EQ(p->texto(1, 3), "Nacimiento");
     EXPECT_EQ(p->texto(2, 1), "1234567890");
-    EXPECT_EQ(p->texto(2, 2), "Hola\rMundo");
+    EXPECT_EQ(p->texto(2, 2), "Hola Mundo"); // a line break in a cell is a blank
     EXPECT_EQ(p->texto(2, 3), "#N/A");
     EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::error);
     EXPECT_NE(error_de([&] { p->numero(2, 3); }).find("C2"), std::string::npos);
@@ -146,6 +146,21 @@ TEST(LecturaDePlanillas, XlsxVariationsOfWriters) {
     EXPECT_EQ(p->texto(5, 1), " con blancos ");
     EXPECT_EQ(p->texto(5, 2), "   ");
     EXPECT_EQ(p->numero(5, 2), 0);
+}
+
+// Escaped code units are decoded as UTF-16 is, and what comes out goes through the same
+// cleaning as every cell's text: no control character but tab, valid UTF-8 only.
+TEST(LecturaDePlanillas, XlsxEscapesAndControlCharacters) {
+    auto p = Planilla::abro(fixture("escapes.xlsx"));
+    const std::string R = "\uFFFD";
+    const std::vector<std::pair<int, std::string>> filas = {
+        {1, "ab"},      {2, "a" + R + "b"},          {3, "\U0001F600"},
+        {4, R + R},     {5, "linea1 linea2 3"},      {6, "[2Jrojo\x7F"},
+        {7, "tab\tok"}, {8, "_x0000_ _xZZZZ_ _x00"}, {9, "ab" + R + R + "c"},
+        {10, "f" + R},
+    };
+    for (const auto& [fila, esperado] : filas)
+        EXPECT_EQ(p->texto(fila, 1), esperado) << "fila " << fila;
 }
 
 TEST(LecturaDePlanillas, XmlSpreadsheetNamedXls) {

@@ -86,20 +86,20 @@ TEST_P(PreAlertaTest, BatchCompletesRecordedGuidesAndTheSaveWritesThem) {
     EXPECT_EQ(g3.MonedaFOB, 978);
     EXPECT_EQ(g3.ValorFlete, 15.25);
     EXPECT_EQ(g3.MonedaFlete, 840);
-    EXPECT_EQ(g3.TipoEnvio, 0); // not taken over
-    EXPECT_EQ(g3.DireccionConsig, "");
+    // What the row does not carry stays as recorded, customs numbering included.
+    EXPECT_EQ(g3.TipoEnvio, 5);
+    EXPECT_EQ(g3.DireccionConsig, "Dirección anterior 1");
     EXPECT_EQ(g3.NombreCons, "LUCÍA FERNÁNDEZ");
     EXPECT_EQ(g3.NumeroCons, "34567890");
     EXPECT_EQ(g3.CodDocCons, 2);
     EXPECT_EQ(g3.fechaNacimientoCons, "19900701");
-    EXPECT_EQ(g3.estado, 9);
-    EXPECT_FALSE(g3.Numerado);
-    EXPECT_EQ(g3.NumeroDNA, 0);
+    EXPECT_EQ(g3.estado, 3);
+    EXPECT_TRUE(g3.Numerado);
+    EXPECT_EQ(g3.NumeroDNA, 4455);
     EXPECT_EQ(g3.tipo_registro, "A");
-    EXPECT_EQ(mercaderias(g3), kMercaderiasGuardadas);
-    Filas esperados = kPagosGuardados;
-    esperados.push_back({"0", "0", "C", "VISA", "9876", "A", "9", "0"});
-    EXPECT_EQ(pagos(g3), esperados);
+    // Its recorded lines are the row's, read again when it is saved: the guide holds only the card.
+    EXPECT_TRUE(g3.mercaderias.empty());
+    EXPECT_EQ(pagos(g3), (Filas{{"0", "0", "C", "VISA", "9876", "A", "9", "0"}}));
 
     ASSERT_TRUE(p.importar_guias()) << (dialogos.errores.empty() ? "" : dialogos.errores[0]);
     for (const char* n : {"UY100200300", "UY100200301", "UY555000111", "UY100200302"})
@@ -123,12 +123,14 @@ TEST_P(PreAlertaTest, BatchCompletesRecordedGuidesAndTheSaveWritesThem) {
               (Filas{{"UY100200300", "1", "C", "MAST", "1234", "A", "9"},
                      {"UY100200301", "1", "C", "OCA", "4321", "A", "9"},
                      {"UY100200302", "1", "C", "oca", "1111", "A", "9"}}));
-    // The recorded guide's own row is updated, its goods written again, its payments followed by the card.
+    // The recorded guide's own row is updated, numbered as it was, its goods kept, its payments
+    // followed by the card.
     EXPECT_EQ(
         rows(db, "select id, manifiesto, nombrecons, NumeroCons, descarga, estado, NombreRemitente, Bultos, "
-                 "ValorFOB, MonedaFOB from CONOCIMIENTOS where numero='UY555000111'"),
-        (Filas{{"70", "50", "LUCÍA FERNÁNDEZ", "34567890", "UY MVD", "9", "GLOBAL SHOP INC", "5", "120.5",
-                "978"}}));
+                 "ValorFOB, MonedaFOB, Numerado, NumeroDNA, DireccionConsig from CONOCIMIENTOS "
+                 "where numero='UY555000111'"),
+        (Filas{{"70", "50", "LUCÍA FERNÁNDEZ", "34567890", "UY MVD", "3", "GLOBAL SHOP INC", "5", "120.5",
+                "978", "1", "4455", "Dirección anterior 1"}}));
     EXPECT_EQ(
         rows(db, "select orden, formaPago, emisor, tarjeta, tipo_registro, estado, numerado from CONOC_PAGOS "
                  "where idCono=70 order by orden"),

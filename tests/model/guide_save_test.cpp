@@ -2,9 +2,11 @@
 #include "model/cou_conocimiento_importacion.h"
 #include "model_fixture.h"
 #include "util/state_files.h"
+#include "util/text.h"
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -259,29 +261,36 @@ TEST_P(GuideSaveTest, FailureAtEveryStatementOfTheSaveLeavesTheDatabaseAsItWas) 
         asociacion& a = c.Asoc.add();
         a.numero_doc = "DOC";
     };
-    // Count the statements of a complete save.
-    int total = 0;
-    {
-        conocImport c(db, entorno());
+    // A new guide, a guide written whole over its recorded row, and one laid over the row as the
+    // save reads it (which reads the row and its lines first).
+    enum Forma { nueva, registrada, fusionada };
+    auto preparo = [&](conocImport& c, Forma forma) {
         guia_nueva(c);
-        db.BeginTransaction();
-        db.observer = [&](const StatementEvent& ev) {
-            if (ev.kind == StatementEvent::Exec || ev.kind == StatementEvent::Query) ++total;
-        };
-        // Joined to the outer transaction, the save runs whole and is then undone.
-        ASSERT_EQ(c.salvo(), 2);
-        db.observer = nullptr;
-        db.Rollback();
-    }
-    ASSERT_GT(total, 10);
-
-    for (int falla_en = 1; falla_en <= total; ++falla_en) {
-        for (bool existente : {false, true}) {
-            SCOPED_TRACE("statement " + std::to_string(falla_en) +
-                         (existente ? " (recorded guide)" : " (new guide)"));
+        if (forma != nueva) c.id = previa.id;
+        if (forma == fusionada) c.fusion = fusion_guia{{campo_guia::numero, campo_guia::NombreCons}, {}, {}};
+    };
+    for (Forma forma : {nueva, registrada, fusionada}) {
+        // Count the statements of a complete save.
+        int total = 0;
+        {
             conocImport c(db, entorno());
-            guia_nueva(c);
-            if (existente) c.id = previa.id;
+            preparo(c, forma);
+            db.BeginTransaction();
+            db.observer = [&](const StatementEvent& ev) {
+                if (ev.kind == StatementEvent::Exec || ev.kind == StatementEvent::Query) ++total;
+            };
+            // Joined to the outer transaction, the save runs whole and is then undone.
+            ASSERT_EQ(c.salvo(), 2);
+            db.observer = nullptr;
+            db.Rollback();
+        }
+        // At least the update, four deletes and the inserts of a goods line, a payment and an association.
+        ASSERT_GE(total, 9);
+
+        for (int falla_en = 1; falla_en <= total; ++falla_en) {
+            SCOPED_TRACE("statement " + std::to_string(falla_en) + " of form " + std::to_string(forma));
+            conocImport c(db, entorno());
+            preparo(c, forma);
             int n = 0;
             db.observer = [&](const StatementEvent& ev) {
                 if ((ev.kind == StatementEvent::Exec || ev.kind == StatementEvent::Query) && ++n == falla_en)
@@ -299,7 +308,7 @@ TEST_P(GuideSaveTest, FailureAtEveryStatementOfTheSaveLeavesTheDatabaseAsItWas) 
                 EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='NUEVA' and id=" + std::to_string(c.id)), 1);
                 EXPECT_EQ(count(db, "CONOC_MERCADERIAS", "idCono=" + std::to_string(c.id)), 1);
                 EXPECT_EQ(count(db, "CONOC_PAGOS", "idCono=" + std::to_string(c.id)), 1);
-                if (existente) {
+                if (forma != nueva) {
                     ASSERT_EQ(previa.salvo(), 2); // puts the recorded guide back as it was
                 } else {
                     for (const char* t : {"CONOCIMIENTOS where id=", "CONOC_MERCADERIAS where idCono=",
@@ -308,7 +317,8 @@ TEST_P(GuideSaveTest, FailureAtEveryStatementOfTheSaveLeavesTheDatabaseAsItWas) 
                 }
                 continue;
             }
-            EXPECT_EQ(c.id, existente ? previa.id : 0);
+            EXPECT_EQ(c.id, forma != nueva ? previa.id : 0);
+            EXPECT_FALSE(c.numeracion_conservada);
             EXPECT_EQ(rows(db, "select * from CONOCIMIENTOS order by id"), antes_guias);
             EXPECT_EQ(rows(db, "select * from CONOC_MERCADERIAS order by idCono, orden"), antes_merc);
             EXPECT_EQ(rows(db, "select * from CONOC_PAGOS order by idCono, orden"), antes_pagos);
@@ -316,6 +326,57 @@ TEST_P(GuideSaveTest, FailureAtEveryStatementOfTheSaveLeavesTheDatabaseAsItWas) 
         }
     }
     EXPECT_FALSE(db.InTransaction());
+}
+
+// A value the number writer cannot write, or an infinite one that reaches the statement, leaves
+// the guide not saved with its reason, everything of it undone, and the run goes on.
+TEST_P(GuideSaveTest, UnValorNoFinitoNoGrabaLaGuiaYSigue) {
+    conocImport previa(db, entorno());
+    lleno(previa);
+    previa.Numerado = false;
+    previa.NumeroDNA = 0;
+    ASSERT_EQ(previa.salvo(), 2);
+    const auto antes = rows(db, "select * from CONOCIMIENTOS order by id");
+    struct Caso {
+        const char* por_que;
+        bool fusionada;
+        bool lo_rechaza_el_escritor;
+    };
+    for (const Caso& caso : {Caso{"guia nueva, valor infinito", false, false},
+                             Caso{"guia registrada, valor infinito", true, false},
+                             Caso{"guia nueva, el escritor lo rechaza", false, true},
+                             Caso{"guia registrada, el escritor lo rechaza", true, true}}) {
+        SCOPED_TRACE(caso.por_que);
+        conocImport c(db, entorno());
+        lleno(c);
+        c.numero = "NOFINITA";
+        c.mercaderias.add().tipoDeMercaderia = "0001";
+        if (caso.fusionada) {
+            c.id = previa.id;
+            c.fusion = fusion_guia{{campo_guia::numero, campo_guia::ValorFOB}, {}, {}};
+        }
+        if (caso.lo_rechaza_el_escritor)
+            db.observer = [](const StatementEvent& ev) {
+                if (ev.kind == StatementEvent::Exec && ev.text.rfind("update CONOCIMIENTOS", 0) == 0)
+                    throw ValorNoFinito();
+            };
+        else
+            c.ValorFOB = std::numeric_limits<double>::infinity();
+        EXPECT_EQ(c.salvo(), 3);
+        db.observer = nullptr;
+        EXPECT_FALSE(c.motivo_no_grabada.empty());
+        if (caso.lo_rechaza_el_escritor) {
+            EXPECT_EQ(c.motivo_no_grabada, "valor numerico no finito");
+        }
+        EXPECT_EQ(c.id, caso.fusionada ? previa.id : 0);
+        EXPECT_EQ(rows(db, "select * from CONOCIMIENTOS order by id"), antes);
+        EXPECT_EQ(count(db, "CONOC_MERCADERIAS"), 0);
+        EXPECT_FALSE(db.InTransaction());
+    }
+    conocImport siguiente(db, entorno());
+    lleno(siguiente);
+    siguiente.numero = "SIGUIENTE";
+    EXPECT_EQ(siguiente.salvo(), 2);
 }
 
 TEST_P(GuideSaveTest, FullGuideClassSavesImagesAndLinesAndUsesItsOwnStatementFile) {

@@ -3,6 +3,9 @@
 // and the process neither crashes, hangs nor grows without bound.
 #include "proceso.h"
 
+#include "../importers/arbitraje_servidor.h"
+#include "util/InifilesX.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -264,3 +267,210 @@ TEST_P(EntradaHostilTest, ArchivoDeCienMegas) {
 
 // Bad input does not depend on the engine: one leg is enough.
 INSTANTIATE_TEST_SUITE_P(Engines, EntradaHostilTest, ::testing::Values(Engine::SQLite), EngineName());
+
+// ---------------------------------------------------------------- what reaches the database
+
+namespace {
+
+// The YUMO sample with guide numbers of its own ("XQ" and `marca` where the sample has
+// "YM240311"), so that the database shows which file's guides were saved.
+std::string yumo_marcado(const std::string& marca) {
+    std::string s = yumo();
+    for (std::size_t p = s.find("YM240311"); p != std::string::npos; p = s.find("YM240311", p))
+        s.replace(p, 8, "XQ" + marca);
+    return s;
+}
+
+// `s` with its first `de` replaced by `por`.
+std::string cambiado(std::string s, const std::string& de, const std::string& por) {
+    const std::size_t p = s.find(de);
+    return p == std::string::npos ? s : s.replace(p, de.size(), por);
+}
+
+const std::string kUltimoNombre = "<CONSIGNATARIO>LUCIA MARTINEZ</CONSIGNATARIO>";
+
+// The file with its last guide's consignee written as `nombre`.
+std::function<std::string(const std::string&)> con_nombre(const std::string& nombre) {
+    return [nombre](const std::string& s) {
+        return cambiado(s, kUltimoNombre, "<CONSIGNATARIO>" + nombre + "</CONSIGNATARIO>");
+    };
+}
+
+// Files that are not well-formed XML, each broken after its first guides, where a lenient
+// reader would have read them.
+const std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> kMalFormados = {
+    {"segunda_raiz", [](const std::string& s) { return s + "<YUMO><MANIFIESTO/></YUMO>\n"; }},
+    {"texto_tras_la_raiz", [](const std::string& s) { return s + "fin del archivo\n"; }},
+    {"ampersand_suelto", con_nombre("LUCIA & CIA")},
+    {"entidad_no_declarada", con_nombre("LUCIA&nbsp;MARTINEZ")},
+    {"caracter_de_control", con_nombre("LUCIA\x01MARTINEZ")},
+    {"escape_de_terminal_referido", con_nombre("LUCIA&#27;[2JMARTINEZ")},
+    {"nul", con_nombre(std::string("LUCIA\0MARTINEZ", 14))},
+    {"atributo_repetido",
+     [](const std::string& s) {
+         const std::size_t ultima = s.rfind("<GUIA>");
+         return std::string(s).replace(ultima, 6, "<GUIA tipo=\"a\" tipo=\"b\">");
+     }},
+};
+
+// Every byte of `s` that is a control character other than a line feed.
+std::string controles(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n')
+            out += std::to_string(static_cast<int>(c)) + " ";
+    return out;
+}
+
+} // namespace
+
+class EntradaHostilEnBaseTest : public ProcesoTest {
+protected:
+    long long guias(const std::string& marca) {
+        return count(db, "CONOCIMIENTOS", "numero like '%XQ" + marca + "%'");
+    }
+};
+
+// A file that is not well-formed imports nothing: its batch logs "Error al leer el XML" right
+// after the file's name, none of its guides is saved, and a good file beside it is.
+TEST_P(EntradaHostilEnBaseTest, XmlMalFormadoNoImportaNada) {
+    for (std::size_t i = 0; i < kMalFormados.size(); ++i) {
+        const auto& [caso, rompo] = kMalFormados[i];
+        escribo_archivo(entrada + "/a" + std::to_string(10 + i) + "_" + caso + ".xml",
+                        rompo(yumo_marcado(std::to_string(10 + i))));
+    }
+    // The good file's name carries control characters too: the log shows it without them.
+    const std::string bueno = "z_\x1B[31m_\r_bueno.xml";
+    escribo_archivo(entrada + "/" + bueno, yumo_marcado("99"));
+
+    const Corrida r = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_EQ(controles(r.salida_std), "");
+    EXPECT_NE(r.salida_std.find("Procesando archivo: z_[31m_ _bueno.xml\n"), std::string::npos)
+        << r.salida_std;
+
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    for (std::size_t i = 0; i < kMalFormados.size(); ++i) {
+        const std::string& caso = kMalFormados[i].first;
+        SCOPED_TRACE(caso);
+        const std::string nombre = "a" + std::to_string(10 + i) + "_" + caso + ".xml";
+        EXPECT_NE(r.salida_std.find("Procesando archivo: " + nombre + "\nError al leer el XML\n"),
+                  std::string::npos)
+            << r.salida_std;
+        EXPECT_EQ(guias(std::to_string(10 + i)), 0);
+    }
+    EXPECT_GT(guias("99"), 0);
+}
+
+// A number a double cannot hold is read as a text that is no number: 0, and the guide is saved.
+TEST_P(EntradaHostilEnBaseTest, NumeroFueraDeRangoSeLeeComoCero) {
+    std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
+    // Every occurrence of guide 7700000001 (it comes in two handling units).
+    int ocurrencias = 0;
+    const std::string guia = "<AirwayBillNumber>7700000001</AirwayBillNumber>";
+    for (std::size_t p = jrx.find(guia); p != std::string::npos; p = jrx.find(guia, p + 1), ++ocurrencias) {
+        for (const auto& [elemento, valor] :
+             std::initializer_list<std::pair<std::string, std::string>>{{"NumberOfPieces", "1e999/2"},
+                                                                        {"ShipmentWeight", "1e999"},
+                                                                        {"ShipmentDeclaredValue", "1e999"}}) {
+            const std::size_t desde = jrx.find("<" + elemento + ">", p) + elemento.size() + 2;
+            jrx.replace(desde, jrx.find("</", desde) - desde, valor);
+        }
+    }
+    ASSERT_EQ(ocurrencias, 2);
+    configuro("JRX", "xml");
+    escribo_archivo(entrada + "/infinito.xml", jrx);
+
+    const Corrida r = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_NE(r.salida_std.find("Guia: 7700000001 ingresada correctamente"), std::string::npos)
+        << r.salida_std;
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/infinito.xml.pro"));
+
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    const auto filas =
+        rows(db, "select ValorFOB, PesoBruto, Bultos from CONOCIMIENTOS where numero='7700000001'");
+    ASSERT_EQ(filas.size(), 1u);
+    for (const std::string& v : filas[0])
+        EXPECT_EQ(std::stod(v), 0) << v;
+    // The file's other guides kept their values.
+    EXPECT_EQ(std::stod(value(db, "select ValorFOB from CONOCIMIENTOS where numero='7700000002'")), 160);
+}
+
+// A finite value that overflows once converted at the rate: the batch goes on, that one guide
+// is not saved (it has no literal), its file waits in Rechazados and the others are saved.
+TEST_P(EntradaHostilEnBaseTest, ValorDesbordadoAlConvertirNoSeGraba) {
+    jrx::ServidorHttp servicio(jrx::respuesta_http(200, "<?xml version=\"1.0\"?><arbitraje>10</arbitraje>"));
+    rez::set_ini("", "CAMBIO", "URL", servicio.base());
+    std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
+    int ocurrencias = 0;
+    const std::string guia = "<AirwayBillNumber>7700000001</AirwayBillNumber>";
+    for (std::size_t p = jrx.find(guia); p != std::string::npos; p = jrx.find(guia, p + 1), ++ocurrencias) {
+        for (const auto& [elemento, valor] : std::initializer_list<std::pair<std::string, std::string>>{
+                 {"ShipmentDeclaredValue", "1e308"}, {"DeclaredValueCurrencyCode", "EUR"}}) {
+            const std::size_t desde = jrx.find("<" + elemento + ">", p) + elemento.size() + 2;
+            jrx.replace(desde, jrx.find("</", desde) - desde, valor);
+        }
+    }
+    ASSERT_EQ(ocurrencias, 2);
+    configuro("JRX", "xml");
+    escribo_archivo(entrada + "/desborde.xml", jrx);
+
+    const Corrida r = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    rez::set_ini("", "CAMBIO", "URL", "");
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
+    EXPECT_NE(r.salida_std.find("Guia: 7700000001 no se grabo: valor numerico no finito"), std::string::npos)
+        << r.salida_std;
+    EXPECT_NE(r.errores.find("7700000001\tvalor numerico no finito\n"), std::string::npos) << r.errores;
+    EXPECT_TRUE(fs::exists(temporal + "/Rechazados/desborde.xml"));
+
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='7700000001'"), 0);
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='7700000002'"), 1);
+}
+
+// Texts of workbook cells reach the database without control characters: line breaks as one
+// blank, tab kept, the rest removed, escapes that are no character replaced.
+TEST_P(EntradaHostilEnBaseTest, ControlesDePlanillaNoLleganALaBase) {
+    const std::string guion = scratch_folder() + "/controles.py";
+    const std::string xlsx = entrada + "/controles.xlsx";
+    escribo_archivo(guion,
+                    "import sys, zipfile\n"
+                    "sys.path.insert(0, sys.argv[1])\n"
+                    "import genero\n"
+                    "F = genero.FECHA(1985, 3, 14)\n"
+                    "filas = [genero.TITULOS_PREALERTA,\n"
+                    "  ['UY700000001', 'ana\\r\\nlopez\\x00\\x1b[2J', F, '4.567.890-1', '1234', 'VISA',\n"
+                    "   '099\\t123', 'a\\x01b@correo.com.uy'],\n"
+                    "  ['UY700000002', 'SUSTITUTO perez\\rgomez\\n', F, '1.234.567-8', '5678', 'OCA',\n"
+                    "   '099 000', 'c@correo.com.uy']]\n"
+                    "tmp = sys.argv[2] + '.tmp'\n"
+                    "genero.xlsx_xlsxwriter(tmp, filas)\n"
+                    "# A lone surrogate, which no writer of valid text can write.\n"
+                    "with zipfile.ZipFile(tmp) as z, zipfile.ZipFile(sys.argv[2], 'w') as out:\n"
+                    "    for i in z.infolist():\n"
+                    "        datos = z.read(i.filename).replace(b'SUSTITUTO', b'_xD800_')\n"
+                    "        out.writestr(i, datos)\n");
+    const std::string orden =
+        "/usr/bin/python3 " + guion + " " + source_path("tests/importers/fixtures/planillas") + " " + xlsx;
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    fs::remove(xlsx + ".tmp");
+    configuro("PREALERTA", "xlsx");
+
+    const Corrida r = corro_programa({alias(), "--lote=preAlerta", "--importar"}, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_EQ(controles(r.salida_std), "");
+
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    const auto filas = rows(db, "select nombrecons, TelefonoCons, MailConsig from CONOCIMIENTOS "
+                                "where numero in ('UY700000001', 'UY700000002') order by numero");
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_EQ(filas[0], (std::vector<std::string>{"ANA LOPEZ[2J", "099\t123", "ab@correo.com.uy"}));
+    EXPECT_EQ(filas[1], (std::vector<std::string>{"\uFFFD PEREZ GOMEZ", "099 000", "c@correo.com.uy"}));
+}
+
+REZ_ON_BOTH_ENGINES(EntradaHostilEnBaseTest);

@@ -1,9 +1,11 @@
 // Faults in the middle of a save run of 2,000 guides: the program killed at random points, the
 // database server stopped under it. Afterwards no guide is half written, and the next run
 // after a fresh batch saves everything.
+#include "hijo_en_curso.h"
+#include "lote_yumo.h"
 #include "proceso.h"
 
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/InifilesX.h"
 
 #include <chrono>
@@ -25,53 +27,10 @@ constexpr int kGuias = 2000;
 // Kills per engine: twenty in all over the two engines.
 constexpr int kMuertes = 10;
 
-int cuento(const std::string& texto, const std::string& que) {
-    int n = 0;
-    for (std::size_t i = texto.find(que); i != std::string::npos; i = texto.find(que, i + 1))
-        ++n;
-    return n;
-}
-
 // The sample's first guide, repeated under the numbers "RB<serie><0000..1999>".
-struct Lote {
-    std::string xml;
-    int pagos = 0;
-    int mercaderias = 0;
-};
-
-Lote lote_de(int serie) {
-    const std::string muestra = leo_archivo(source_path("samples/yumo/yumo_20240311.xml"));
-    const std::size_t desde = muestra.find("<GUIA>");
-    const std::size_t hasta = muestra.find("</GUIA>") + 7;
-    std::string guia = muestra.substr(desde, hasta - desde);
-    const std::string numero = "YM240311001";
-    Lote l;
-    l.pagos = cuento(guia, "<Pago>");
-    l.mercaderias = cuento(guia, "<Mercaderia>");
-    auto ceros = [](int n, std::size_t ancho) {
-        std::string t = std::to_string(n);
-        return std::string(ancho - std::min(ancho, t.size()), '0') + t;
-    };
-    std::string guias;
-    for (int i = 0; i < kGuias; ++i) {
-        std::string g = guia;
-        g.replace(g.find(numero), numero.size(), "RB" + ceros(serie, 2) + ceros(i, 4));
-        guias += g;
-    }
-    l.xml = muestra.substr(0, desde) + guias + muestra.substr(muestra.rfind("</GUIAS>"));
-    return l;
-}
-
-bool termino(int pid) {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
-}
-
-// Lines "... ingresada correctamente" the running child has written so far.
-int grabadas_hasta_ahora(int pid) {
-    return cuento(leo_archivo(scratch_folder() + "/hijo-" + std::to_string(pid) + ".out"),
-                  "ingresada correctamente");
+LoteYumo lote_de(int serie) {
+    const std::string t = std::to_string(serie);
+    return lote_yumo("RB" + std::string(t.size() < 2 ? 2 - t.size() : 0, '0') + t, kGuias);
 }
 
 } // namespace
@@ -89,19 +48,19 @@ protected:
     }
 
     // A new batch folder holding one file of 2,000 new guides.
-    Lote preparo(int serie) {
+    LoteYumo preparo(int serie) {
         for (const std::string& d : {entrada, temporal}) {
             fs::remove_all(d);
             fs::create_directories(d);
         }
         configuro("YUMO", "xml");
-        Lote l = lote_de(serie);
+        LoteYumo l = lote_de(serie);
         escribo_archivo(entrada + "/lote.xml", l.xml);
         return l;
     }
 
     // No guide row holding only its key, and every guide with all its goods and payments.
-    void sin_guias_a_medias(DBConn& base, const Lote& l) {
+    void sin_guias_a_medias(DBConn& base, const LoteYumo& l) {
         EXPECT_EQ(count(base, "CONOCIMIENTOS", "numero is null or manifiesto is null"), 0);
         EXPECT_EQ(
             count(base, "CONOCIMIENTOS c",
@@ -132,7 +91,7 @@ TEST_P(FallasGrabacionTest, MatadoEnPuntosAlAzarNoDejaGuiasAMedias) {
     std::uniform_int_distribution<int> punto(0, kGuias * 9 / 10);
     int muertes = 0;
     for (int serie = 0; serie < kMuertes; ++serie) {
-        const Lote l = preparo(serie);
+        const LoteYumo l = preparo(serie);
         const int en = punto(azar);
         const Corrida r = corro_y_mato(en);
         SCOPED_TRACE("matado tras " + std::to_string(en) + " guias");
@@ -146,11 +105,11 @@ TEST_P(FallasGrabacionTest, MatadoEnPuntosAlAzarNoDejaGuiasAMedias) {
     EXPECT_EQ(muertes, kMuertes);
 
     // A fresh batch then saves all of its guides.
-    const Lote l = preparo(kMuertes);
+    const LoteYumo l = preparo(kMuertes);
     const Corrida r = corro_programa({alias(), "--lote=yumo", "--importar"}, 600);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 0) << r.errores;
-    EXPECT_EQ(cuento(r.salida_std, "ingresada correctamente"), kGuias);
+    EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente"), kGuias);
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like 'RB" + std::to_string(kMuertes) + "%'"), kGuias);
     sin_guias_a_medias(db, l);
@@ -217,7 +176,7 @@ protected:
 };
 
 TEST_P(ServidorDetenidoTest, ElServidorSeDetieneDuranteLaGrabacion) {
-    Lote l = preparo(30);
+    LoteYumo l = preparo(30);
     const int pid = arranco_programa({"/ALIAS=REZTEST_PGPROPIO", "--lote=yumo", "--importar"});
     const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!termino(pid) && grabadas_hasta_ahora(pid) < kGuias / 4 &&
@@ -229,7 +188,7 @@ TEST_P(ServidorDetenidoTest, ElServidorSeDetieneDuranteLaGrabacion) {
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
     EXPECT_FALSE(r.errores.empty());
-    EXPECT_LT(cuento(r.salida_std, "ingresada correctamente"), kGuias);
+    EXPECT_LT(cuento_apariciones(r.salida_std, "ingresada correctamente"), kGuias);
     EXPECT_TRUE(fs::exists(entrada + "/lote.xml") || fs::exists(temporal + "/Procesados/lote.xml.pro"));
 
     for (int i = 0; i < 100 && fs::exists(carpeta_pg + "/data/postmaster.pid"); ++i)
@@ -243,7 +202,7 @@ TEST_P(ServidorDetenidoTest, ElServidorSeDetieneDuranteLaGrabacion) {
     const Corrida otra = corro_programa({"/ALIAS=REZTEST_PGPROPIO", "--lote=yumo", "--importar"}, 600);
     ASSERT_TRUE(otra.termino_bien()) << otra.errores;
     EXPECT_EQ(otra.salida, 0) << otra.errores;
-    EXPECT_EQ(cuento(otra.salida_std, "ingresada correctamente"), kGuias);
+    EXPECT_EQ(cuento_apariciones(otra.salida_std, "ingresada correctamente"), kGuias);
     ASSERT_TRUE(db.Connect(login("REZTEST_PGPROPIO"), ""));
     sin_guias_a_medias(db, l);
 }

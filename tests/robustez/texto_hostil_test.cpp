@@ -1,6 +1,8 @@
 // Texts made to break out of an SQL literal, in every text field of every source kind, are
 // stored as data: quote characters become blanks, the rest stays, and no statement of their
-// own runs (a canary table and every reference table keep their rows).
+// own runs (a canary table and every reference table keep their rows). Each ends in a
+// backslash, which a PostgreSQL database set to read backslashes as escapes would take as
+// escaping the literal's closing apostrophe.
 #include "proceso.h"
 
 #include <cstdlib>
@@ -12,7 +14,7 @@ using namespace rez::test;
 
 namespace {
 
-const std::string kHostil = " O'Re\"il`ly\\ ; -- /* x */ '); DROP TABLE ZZ_CANARIO; --";
+const std::string kHostil = " O'Re\"il`ly\\ ; -- /* x */ '); DROP TABLE ZZ_CANARIO; --\\";
 
 // Elements holding keys and codes: guide and manifest numbers, and codes looked up in the
 // reference tables. Their texts are kept, so that the guides are the same guides.
@@ -115,9 +117,12 @@ const char* const kReferencia[] = {"PAISES",        "LUGARES",        "MONEDAS",
 
 } // namespace
 
-class TextoHostilTest : public ProcesoTest {};
+class TextoHostilTest : public ProcesoTest {
+protected:
+    void compruebo_cada_clase();
+};
 
-TEST_P(TextoHostilTest, SeGuardaComoDatoEnCadaClaseDeArchivo) {
+void TextoHostilTest::compruebo_cada_clase() {
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     exec(db, "create table ZZ_CANARIO (id integer)");
     exec(db, "insert into ZZ_CANARIO values (1)");
@@ -163,8 +168,9 @@ TEST_P(TextoHostilTest, SeGuardaComoDatoEnCadaClaseDeArchivo) {
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     for (const char* t : kReferencia)
         EXPECT_EQ(count(db, t), antes[t]) << t;
-    // The texts arrived whole but for their quote characters.
+    // The texts arrived whole but for their quote characters, their final backslash included.
     bool con_todo = false;
+    bool con_barra_final = false;
     for (const char* tabla : {"CONOCIMIENTOS", "CONOC_MERCADERIAS", "CONOC_PAGOS", "MANIFIESTOS"}) {
         for (const auto& fila : rows(db, std::string("select * from ") + tabla)) {
             for (const std::string& v : fila) {
@@ -172,11 +178,27 @@ TEST_P(TextoHostilTest, SeGuardaComoDatoEnCadaClaseDeArchivo) {
                 if (v.find("\\ ; -- /* X */") != std::string::npos ||
                     v.find("\\ ; -- /* x */") != std::string::npos)
                     con_todo = true;
+                if (v.size() > 3 && (v.compare(v.size() - 3, 3, "--\\") == 0)) con_barra_final = true;
             }
         }
     }
     EXPECT_TRUE(con_todo);
+    EXPECT_TRUE(con_barra_final);
     EXPECT_GE(count(db, "CONOCIMIENTOS"), grabadas);
+}
+
+TEST_P(TextoHostilTest, SeGuardaComoDatoEnCadaClaseDeArchivo) {
+    compruebo_cada_clase();
+}
+
+// The database's own default reads backslashes as escapes: the program's session does not.
+TEST_P(TextoHostilTest, SeGuardaComoDatoAunqueLaBaseLeaBarrasComoEscapes) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "solo PostgreSQL tiene esa opcion";
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    exec(db, "ALTER DATABASE " + value(db, "select current_database()") +
+                 " SET standard_conforming_strings = off");
+    db.DeConnect();
+    compruebo_cada_clase();
 }
 
 REZ_ON_BOTH_ENGINES(TextoHostilTest);

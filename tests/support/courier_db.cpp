@@ -1,8 +1,9 @@
 #include "courier_db.h"
 
 #include "db/ImpQuery.h"
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 #include "util/InifilesX.h"
+#include "util/text.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,13 +126,29 @@ void prepare_environment() {
     fs::create_directories(g_scratch + "/config");
     fs::create_directories(g_scratch + "/state");
     std::ofstream ini(g_scratch + "/odbc.ini");
+    // As the embedded default is set up (write-ahead log, 30 s for another's write lock), but
+    // without the full sync that only matters when the machine loses power.
     ini << "[REZTEST_SQLITE]\nDriver=SQLite3\nDatabase=" << sqlite_file()
-        << "\nTimeout=5000\nSyncPragma=OFF\n\n";
-    ini << "[REZTEST_SQLITE_TPL]\nDriver=SQLite3\nDatabase=" << sqlite_template() << "\nSyncPragma=OFF\n\n";
+        << "\nTimeout=30000\nJournalMode=WAL\nSyncPragma=OFF\n\n";
+    // The same file as the setup's data source reaches it, full sync included: the slower
+    // commits of the real thing are what concurrent savers meet.
+    ini << "[" << alias_sqlite_instalada() << "]\nDriver=SQLite3\nDatabase=" << sqlite_file()
+        << "\nTimeout=30000\nJournalMode=WAL\nSyncPragma=FULL\n\n";
+    // A saver that waits a fifth of a second for another's write lock, for the tests of a wait
+    // that runs out.
+    ini << "[" << alias_sqlite_espera_corta() << "]\nDriver=SQLite3\nDatabase=" << sqlite_file()
+        << "\nTimeout=200\nJournalMode=WAL\nSyncPragma=OFF\n\n";
+    ini << "[REZTEST_SQLITE_TPL]\nDriver=SQLite3\nDatabase=" << sqlite_template()
+        << "\nJournalMode=WAL\nSyncPragma=OFF\n\n";
     if (postgres_available()) {
         std::string server =
             "Servername=" + env("REZ_TEST_PG_HOST") + "\nPort=" + env("REZ_TEST_PG_PORT") + "\n";
         ini << "[REZTEST_PG]\nDriver=PostgreSQL Unicode\n" << server << "Database=" << pg_db() << "\n\n";
+        // The same database under the two other ways the driver handles a failed statement
+        // inside a transaction: the whole transaction rolled back, or left aborted.
+        for (const char* protocolo : {"7.4-1", "7.4-0"})
+            ini << "[" << alias_protocolo(protocolo) << "]\nDriver=PostgreSQL Unicode\n"
+                << server << "Database=" << pg_db() << "\nProtocol=" << protocolo << "\n\n";
         ini << "[REZTEST_PGTPL]\nDriver=PostgreSQL Unicode\n"
             << server << "Database=" << pg_template() << "\n\n";
         ini << "[REZTEST_PGADMIN]\nDriver=PostgreSQL Unicode\n" << server << "Database=postgres\n\n";
@@ -146,6 +163,18 @@ void prepare_environment() {
     setenv("XDG_CONFIG_HOME", (g_scratch + "/config").c_str(), 1);
     setenv("XDG_STATE_HOME", (g_scratch + "/state").c_str(), 1);
     ::testing::AddGlobalTestEnvironment(new CleanUp);
+}
+
+std::string alias_sqlite_instalada() {
+    return "REZTEST_SQLITE_INSTALADA";
+}
+
+std::string alias_sqlite_espera_corta() {
+    return "REZTEST_SQLITE_ESPERA_CORTA";
+}
+
+std::string alias_protocolo(const std::string& protocolo) {
+    return "REZTEST_PG_" + replace_all(replace_all(protocolo, ".", ""), "-", "_");
 }
 
 std::string alias_for(Engine e) {

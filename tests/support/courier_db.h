@@ -24,6 +24,12 @@ std::string source_path(const std::string& relative);
 
 // Data-source name of the engine's test database and the login the tests use.
 std::string alias_for(Engine e);
+// The SQLite test database with the settings the setup writes for the embedded default.
+std::string alias_sqlite_instalada();
+// The SQLite test database reached by a data source that waits 200 ms for a lock.
+std::string alias_sqlite_espera_corta();
+// The PostgreSQL test database under the driver's Protocol setting "7.4-1" or "7.4-0".
+std::string alias_protocolo(const std::string& protocolo);
 TDBParameters parameters_for(Engine e);
 
 // Writes the engine's login into the program's own settings file, for runs that connect

@@ -10,11 +10,12 @@ namespace {
 TEST(Dialogs, WithoutAWindowMessagesGoToStandardErrorAndQuestionsAreNo) {
     set_dialogos(nullptr);
     testing::internal::CaptureStderr();
-    error("No se pudo abrir\r\nla base");
+    // One line each, with no control character of a file's text reaching the terminal.
+    error("No se pudo abrir\r\nla base '\x1B]0;x\x07'");
     bool answer = Confirmacion("¿Importar de nuevo?");
     std::string out = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(answer);
-    EXPECT_EQ(out, "No se pudo abrir  la base\n¿Importar de nuevo?\n");
+    EXPECT_EQ(out, "No se pudo abrir la base ']0;x'\n¿Importar de nuevo?\n");
 }
 
 class Answering : public Dialogos {

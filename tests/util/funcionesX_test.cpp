@@ -100,6 +100,8 @@ const char* const kDocumento = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Monto>12.50</Monto>
   <MontoNeg> -3.25e2 </MontoNeg>
   <MontoLimpio>1'500.5?</MontoLimpio>
+  <MontoInfinito>1e999</MontoInfinito>
+  <MontoInfinitoNeg>-1.5e400</MontoInfinitoNeg>
   <Fecha1>2024/01/31 12:00:00</Fecha1>
   <Fecha2>2024-01-31</Fecha2>
   <Fecha3>31/01/2024</Fecha3>
@@ -143,8 +145,15 @@ TEST_F(XmlValues, StrTakesOnlyAWholeTextContentOfTheFirstDirectChild) {
 
 TEST_F(XmlValues, RealReadsAPointDecimalAfterCleaning) {
     const std::vector<std::pair<std::string, double>> cases = {
-        {"Monto", 12.5}, {"MontoNeg", -325}, {"MontoLimpio", 1500.5},
-        {"Ausente", 0},  {"Vacio", 0},       {"Cdata", 0},
+        {"Monto", 12.5},
+        {"MontoNeg", -325},
+        {"MontoLimpio", 1500.5},
+        {"Ausente", 0},
+        {"Vacio", 0},
+        {"Cdata", 0},
+        // Beyond a double: read as a text that is no number, never as infinity.
+        {"MontoInfinito", 0},
+        {"MontoInfinitoNeg", 0},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_DOUBLE_EQ(IXmlValorReal(root_, name), expected) << name;
@@ -204,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EscXmlCase{"über ça à 25°C a\u00A0b ¡ya!", "ber a  25C ab ya!", "the Latin-1 range"},
                     EscXmlCase{"\u008A\u008B\u00FF\u0100", "\u008A\u0100", "range bounds"},
                     EscXmlCase{"€ \u2018 日本", "€ \u2018 日本", "above U+00FF kept"},
-                    EscXmlCase{"caf\xE9", "cafe", "a stray Windows-1252 byte is its character"}));
+                    EscXmlCase{"caf\xE9", "caf\uFFFD", "a byte that is no UTF-8 is U+FFFD"}));
 
 TEST(Padding, PongoCantidadCerosCountsCharacters) {
     struct Case {

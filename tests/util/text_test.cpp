@@ -30,12 +30,111 @@ TEST(Utf8, CountsAndCutsCharactersNotBytes) {
     EXPECT_EQ(left_chars(s, 0), "");
 }
 
-TEST(Utf8, StrayBytesAreTheirLatin1Characters) {
-    // A Windows-1252 "é" and a cut two-byte sequence at the end.
-    EXPECT_EQ(to_u32("caf\xE9"), U"caf\u00E9");
-    EXPECT_EQ(to_utf8(to_u32("caf\xE9")), "café");
-    EXPECT_EQ(to_u32("a\xC3"), U"a\u00C3");
+// Every decoder gives valid UTF-8, whatever the bytes: one U+FFFD for each maximal piece that
+// is not a character, and the bytes around it read as they are.
+TEST(Decoding, Utf8IsStrict) {
+    const std::string R = "\uFFFD";
+    struct Case {
+        const char* por_que;
+        std::string bytes, texto;
+    };
+    const std::vector<Case> cases = {
+        {"valid, one to four bytes", "a\xC3\xB1\xE2\x82\xAC\xF0\x9D\x84\x9E", "añ€𝄞"},
+        {"overlong NUL", "a\xC0\x80z", "a" + R + R + "z"},
+        {"overlong slash, three bytes", "a\xE0\x80\xAFz", "a" + R + R + R + "z"},
+        {"overlong, four bytes", "\xF0\x80\x80\x80", R + R + R + R},
+        {"high surrogate", "a\xED\xA0\x80z", "a" + R + R + R + "z"},
+        {"low surrogate", "\xED\xBF\xBF", R + R + R},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"bytes no sequence starts with", "\xF5\x80|\xFF|\xC1\xBF", R + R + "|" + R + "|" + R + R},
+        {"a stray continuation byte", "a\x80z", "a" + R + "z"},
+        {"cut at the end", "ab\xE2\x82", "ab" + R},
+        {"cut before an ASCII byte", "\xE2\x82z", R + "z"},
+        {"cut before another sequence", "\xF0\x9D\xC3\xB1", R + "ñ"},
+        {"Windows-1252 in a UTF-8 text", "caf\xE9!", "caf" + R + "!"},
+        {"largest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"NUL is a character: the cleaning removes it", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desde_utf8(c.bytes), c.texto) << c.por_que;
+        EXPECT_EQ(to_utf8(to_u32(c.bytes)), c.texto) << c.por_que;
+    }
     EXPECT_EQ(char_count("\xC3\xB1\xC3"), 2u);
+    EXPECT_EQ(left_chars("a\xC0\x80z", 2), "a" + R);
+}
+
+TEST(Decoding, Utf16ReplacesWholeCodeUnits) {
+    const std::string R = "\uFFFD";
+    // Little-endian code units; each case is also run big-endian.
+    struct Case {
+        const char* por_que;
+        std::vector<unsigned> unidades;
+        bool byte_suelto; // an odd last byte after the units
+        std::string texto;
+    };
+    const std::vector<Case> cases = {
+        {"letters and a pair", {'N', 0xF1, 0x20AC, 0xD834, 0xDD1E}, false, "Nñ€𝄞"},
+        {"high surrogate before a letter", {'a', 0xD800, 'b', 'c'}, false, "a" + R + "bc"},
+        {"low surrogate alone", {'a', 0xDC00, 'b'}, false, "a" + R + "b"},
+        {"two high surrogates", {0xD800, 0xD800, 0xDC00}, false, R + "\U00010000"},
+        {"high surrogate last", {'a', 0xDBFF}, false, "a" + R},
+        {"odd byte at the end", {'a', 'b'}, true, "ab" + R},
+        {"NUL code unit", {'a', 0, 'b'}, false, std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        std::string le, be;
+        for (unsigned u : c.unidades) {
+            le += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            be += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+        }
+        if (c.byte_suelto) {
+            le += 'x';
+            be += 'x';
+        }
+        EXPECT_EQ(desde_utf16(le, false), c.texto) << c.por_que;
+        EXPECT_EQ(desde_utf16(be, true), c.texto) << c.por_que;
+    }
+}
+
+TEST(Decoding, Windows1252) {
+    EXPECT_EQ(desde_1252("caf\xE9 \x80 \x93x\x94 \xD1"), "café € “x” Ñ");
+    // The bytes the code page leaves undefined keep their code point, for EscXml to remove.
+    EXPECT_EQ(desde_1252("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
+    EXPECT_EQ(desde_1252(std::string("\0\x01", 2)), std::string("\0\x01", 2));
+}
+
+TEST(Decoding, CodePointsWithoutAUtf8FormAreWrittenAsReplacement) {
+    EXPECT_EQ(to_utf8(char32_t{0xD800}), "\uFFFD");
+    EXPECT_EQ(to_utf8(char32_t{0xDFFF}), "\uFFFD");
+    EXPECT_EQ(to_utf8(char32_t{0x110000}), "\uFFFD");
+    EXPECT_EQ(to_utf8(char32_t{0x10FFFF}), "\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(to_utf8(U"a\xD800z"), "a\uFFFDz");
+}
+
+TEST(Cleaning, LineBreaksBecomeOneBlankAndControlsGo) {
+    struct Case {
+        std::string in, celda, log;
+    };
+    const std::vector<Case> cases = {
+        {"ana\r\nlopez", "ana lopez", "ana lopez"},
+        {"ana\rlopez\nperez", "ana lopez perez", "ana lopez perez"},
+        {"a\n\r\nb", "a  b", "a  b"},
+        {"a\r\r\nb", "a  b", "a  b"},
+        {std::string("a\0b\x01\x1B[31mc\x1F", 11), "ab[31mc", "ab[31mc"},
+        {"tab\tkept", "tab\tkept", "tab\tkept"},
+        {"del\x7F and \xC2\x9B"
+         "c1",
+         "del\x7F and \xC2\x9B"
+         "c1",
+         "del and c1"},
+        {"bad \xC0\x80 utf8\xE2\x82", "bad \uFFFD\uFFFD utf8\uFFFD", "bad \uFFFD\uFFFD utf8\uFFFD"},
+        {"Ñandú €", "Ñandú €", "Ñandú €"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(limpio_texto_celda(c.in), c.celda) << "[" << c.in << "]";
+        EXPECT_EQ(limpio_linea_log(c.in), c.log) << "[" << c.in << "]";
+    }
 }
 
 TEST(Trimming, RemovesControlCharactersAndBlanksOnly) {
@@ -109,6 +208,12 @@ TEST(Numbers, FloatToStrIsShortestWithAPoint) {
     };
     for (const auto& [v, expected] : cases)
         EXPECT_EQ(FloatToStr(v), expected);
+    EXPECT_EQ(FloatToStr(1.7976931348623157e308), "1.79769313486232E308");
+}
+
+TEST(Numbers, FloatToStrRefusesWhatHasNoLiteral) {
+    for (double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), HUGE_VAL - HUGE_VAL, 1e308 * 10})
+        EXPECT_THROW(FloatToStr(v), ValorNoFinito) << v;
 }
 
 TEST(Numbers, StrToFloatDefReadsTheLongestNumberPrefix) {
@@ -118,21 +223,42 @@ TEST(Numbers, StrToFloatDefReadsTheLongestNumberPrefix) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"12.5", 12.5, true}, {" 12.5 ", 12.5, true}, {"217.04", 217.04, true},  {"-3.25e2", -325, true},
-        {"+.5", 0.5, true},   {"5.", 5, true},        {"1E3", 1000, true},       {"12,5", 12, false},
-        {"10kg", 10, false},  {"1e", 1, false},       {"1e+", 1, false},         {"1.2.3", 1.2, false},
-        {"", 0, false},       {"abc", 0, false},      {".", 0, false},           {"-", 0, false},
-        {"1e-400", 0, false}, {"-1e-400", 0, false},  {"0.0001e-400", 0, false},
+        {"12.5", 12.5, true},
+        {" 12.5 ", 12.5, true},
+        {"217.04", 217.04, true},
+        {"-3.25e2", -325, true},
+        {"+.5", 0.5, true},
+        {"5.", 5, true},
+        {"1E3", 1000, true},
+        {"12,5", 12, false},
+        {"10kg", 10, false},
+        {"1e", 1, false},
+        {"1e+", 1, false},
+        {"1.2.3", 1.2, false},
+        {"", 0, false},
+        {"abc", 0, false},
+        {".", 0, false},
+        {"-", 0, false},
+        {"1e-400", 0, false},
+        {"-1e-400", 0, false},
+        {"0.0001e-400", 0, false},
+        // Beyond a double: no number at all, never infinity.
+        {"1e999", 0, false},
+        {"-1e999", 0, false},
+        {"1e400", 0, false},
+        {"1e999kg", 0, false},
+        {"-12345678901234567890e300", 0, false},
+        {"1.7e308", 1.7e308, true},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
         EXPECT_EQ(StrToFloatDef(c.s, &ok), c.v) << "[" << c.s << "]";
         EXPECT_EQ(ok, c.ok) << "[" << c.s << "]";
     }
+    std::string muchos_digitos(400, '9');
     bool ok = true;
-    EXPECT_EQ(StrToFloatDef("1e400", &ok), HUGE_VAL);
+    EXPECT_EQ(StrToFloatDef(muchos_digitos, &ok), 0);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(StrToFloatDef("-12345678901234567890e300"), -HUGE_VAL);
 }
 
 TEST(Numbers, WholeNumbers) {

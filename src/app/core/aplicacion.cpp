@@ -41,7 +41,11 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
     // The login lives in the settings file, not in the program.
     parametros.Username = get_ini("", "BASE", "USER");
     parametros.Password = get_ini("", "BASE", "PASS");
-    if (!db_.Connect(parametros, "")) {
+    // What the connection has to tell the operator goes to the log.
+    db_.aviso = [&w](const std::string& texto) { w.muestroDato(texto); };
+    const bool conectado = db_.Connect(parametros, "");
+    borro_clave(parametros.Password);
+    if (!conectado) {
         w.muestroDato("No se conecto a base de datos Courier, alias:" + alias_);
         return false;
     }

@@ -341,7 +341,11 @@ void Principal::grabo_sin_proteccion() {
             conocImport& guia = *c->conoc;
             if (guia.manifiesto == 0) guia.manifiesto = m.id;
             w_.pantalla.progreso(hechas++, total);
-            if (guia.salvo() == 2) {
+            const int resultado = guia.salvo();
+            if (guia.numeracion_conservada)
+                w_.muestroDato("Guia: " + guia.numero +
+                               " ya numerada: se conservan su numeracion y su estado");
+            if (resultado == 2) {
                 w_.muestroDato("Guia: " + guia.numero + " ingresada correctamente");
                 ++resumen_.grabadas;
                 conocs.quito(j);

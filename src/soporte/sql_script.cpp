@@ -1,4 +1,4 @@
-#include "db/sql_script.h"
+#include "soporte/sql_script.h"
 
 #include "db/ImpQuery.h"
 #include "util/text.h"

@@ -1,4 +1,5 @@
-// Runs a file of SQL statements through the connection, one statement at a time.
+// Runs a file of SQL statements through the connection, one statement at a time: how the tests,
+// the benchmark and the fuzzers load the courier schema; the program itself never does.
 #pragma once
 
 #include "db/DBobj.h"

@@ -1,0 +1,210 @@
+// Several operators saving into one courier database at the same moment, each from a
+// workstation of its own (its own settings, folders and state), each with a YUMO file of its
+// own some of whose guides the database already holds. No save is refused because of another
+// saver, every guide is saved once and whole, and a program that starts while the others save
+// goes through its start-up. On PostgreSQL the same under the driver's three ways of handling a
+// failed statement inside a transaction.
+#include "hijo_en_curso.h"
+#include "lote_yumo.h"
+#include "proceso.h"
+#include "puesto.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::test;
+
+namespace {
+
+constexpr int kGuias = 300;         // per operator and round
+constexpr int kRegistradaCada = 10; // one number in ten is already in the database
+constexpr int kRondas = 2;
+const char* const kPagoViejo = "VIEJO";
+
+struct Operador {
+    std::string carpeta;
+    std::string prefijo; // its guide numbers: prefijo + four digits
+    int pid = 0;
+};
+
+} // namespace
+
+class ConcurrenciaTest : public ProcesoTest {
+protected:
+    // A workstation's folders and settings, with `xml` as the only source file.
+    void preparo_puesto(const std::string& carpeta, const std::string& xml) {
+        rez::test::preparo_puesto(carpeta, engine(), {"YUMO", "JRX"});
+        if (!xml.empty()) escribo_archivo(carpeta + "/entrada/lote.xml", xml);
+    }
+
+    // One number in ten of the operator's file, recorded earlier under an entry manifest with
+    // payments of its own, which the save must replace.
+    void registro_guias(const std::string& prefijo) {
+        ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+        if (count(db, "MANIFIESTOS", "id = 500") == 0)
+            exec(db,
+                 "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, "
+                 "estado) values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
+        long long id = std::stoll(value(db, "select coalesce(max(id), 0) + 1 from CONOCIMIENTOS"));
+        for (int i = 0; i < kGuias; i += kRegistradaCada, ++id) {
+            const std::string n = std::to_string(id);
+            exec(db, "insert into CONOCIMIENTOS (id, manifiesto, numero, Bultos) values (" + n + ", 500, '" +
+                         numero_de_lote(prefijo, i) + "', 0)");
+            for (int orden = 1; orden <= 3; ++orden)
+                exec(db, "insert into CONOC_PAGOS (idCono, orden, formaPago, emisor) values (" + n + ", " +
+                             std::to_string(orden) + ", 'EF', '" + kPagoViejo + "')");
+        }
+        db.DeConnect();
+    }
+
+    // Every number of every operator saved once, the recorded ones on their recorded row, none
+    // with a payment or goods line more or less than its file gives it, no row holding only a key.
+    void compruebo_guias(const std::vector<Operador>& operadores, const LoteYumo& lote,
+                         const std::map<std::string, std::string>& registradas) {
+        ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+        std::map<std::string, std::vector<std::string>> ids;
+        for (const Operador& o : operadores)
+            for (const auto& fila :
+                 rows(db, "select numero, id from CONOCIMIENTOS where numero like '" + o.prefijo + "%'"))
+                ids[fila[0]].push_back(fila[1]);
+        for (const Operador& o : operadores) {
+            for (int i = 0; i < kGuias; ++i) {
+                const std::string numero = numero_de_lote(o.prefijo, i);
+                const auto& suyos = ids[numero];
+                ASSERT_EQ(suyos.size(), 1u) << numero;
+                const auto r = registradas.find(numero);
+                if (r != registradas.end()) {
+                    EXPECT_EQ(suyos[0], r->second) << numero << " no se grabo sobre su fila registrada";
+                }
+            }
+        }
+        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero is null or manifiesto is null"), 0);
+        for (const Operador& o : operadores) {
+            const std::string guias = "CONOCIMIENTOS c where c.numero like '" + o.prefijo + "%' and ";
+            EXPECT_EQ(
+                std::stoll(value(db, "select count(*) from " + guias +
+                                         "(select count(*) from CONOC_PAGOS p where p.idCono = c.id) <> " +
+                                         std::to_string(lote.pagos))),
+                0)
+                << o.prefijo;
+            EXPECT_EQ(std::stoll(value(
+                          db, "select count(*) from " + guias +
+                                  "(select count(*) from CONOC_MERCADERIAS m where m.idCono = c.id) <> " +
+                                  std::to_string(lote.mercaderias))),
+                      0)
+                << o.prefijo;
+        }
+        EXPECT_EQ(count(db, "CONOC_PAGOS", std::string("emisor = '") + kPagoViejo + "'"), 0);
+        db.DeConnect();
+    }
+
+    // One round: `operadores` savers at once, and one more program started while they save.
+    void ronda(const std::string& alias, int operadores, const std::string& serie) {
+        SCOPED_TRACE("ronda " + serie + " en " + alias);
+        std::vector<Operador> ops;
+        std::map<std::string, std::string> registradas;
+        LoteYumo lote;
+        for (int k = 0; k < operadores; ++k) {
+            Operador o{scratch_folder() + "/puesto" + std::to_string(k), serie + "P" + std::to_string(k)};
+            lote = lote_yumo(o.prefijo, kGuias, 1);
+            preparo_puesto(o.carpeta, lote.xml);
+            registro_guias(o.prefijo);
+            ops.push_back(o);
+        }
+        ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+        for (const auto& fila : rows(db, "select numero, id from CONOCIMIENTOS where manifiesto = 500"))
+            registradas[fila[0]] = fila[1];
+        db.DeConnect();
+
+        for (Operador& o : ops) {
+            Puesto puesto(o.carpeta);
+            o.pid = arranco_programa({"/ALIAS=" + alias, "--lote=yumo", "--importar"});
+        }
+        // Once the savers are under way, another workstation starts: its start-up steps (a
+        // delete and index statements) run while they hold write locks.
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        auto en_marcha = [&] {
+            for (const Operador& o : ops)
+                if (!termino(o.pid) && grabadas_hasta_ahora(o.pid) > 0) return true;
+            return false;
+        };
+        auto todos_terminaron = [&] {
+            for (const Operador& o : ops)
+                if (!termino(o.pid)) return false;
+            return true;
+        };
+        while (!en_marcha() && !todos_terminaron() && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string extra = scratch_folder() + "/puesto_extra";
+        preparo_puesto(extra, "");
+        int pid_extra = 0;
+        {
+            Puesto puesto(extra);
+            pid_extra = arranco_programa({"/ALIAS=" + alias, "--importar"});
+        }
+
+        for (const Operador& o : ops) {
+            const Corrida r = espero_programa(o.pid, 300);
+            SCOPED_TRACE(o.prefijo);
+            ASSERT_TRUE(r.termino_bien()) << r.errores;
+            EXPECT_EQ(r.salida, 0) << r.errores;
+            EXPECT_EQ(errores_mostrados(r.errores), "");
+            EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente"), kGuias);
+        }
+        const Corrida r = espero_programa(pid_extra, 300);
+        ASSERT_TRUE(r.termino_bien()) << r.errores;
+        EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+        EXPECT_EQ(errores_mostrados(r.errores), "") << "el inicio fallo mientras otros grababan";
+        EXPECT_NE(r.salida_std.find("Proceso finalizado"), std::string::npos) << r.salida_std;
+
+        compruebo_guias(ops, lote, registradas);
+    }
+
+    std::vector<std::string> alias_de_las_piernas() const {
+        if (engine() == Engine::SQLite) return {alias_sqlite_instalada()};
+        return {alias_for(engine()), alias_protocolo("7.4-1"), alias_protocolo("7.4-0")};
+    }
+    int operadores() const { return engine() == Engine::SQLite ? 3 : 4; }
+};
+
+TEST_P(ConcurrenciaTest, VariosOperadoresGrabanALaVezCadaGuiaUnaVezYEntera) {
+    int pierna = 0;
+    for (const std::string& alias : alias_de_las_piernas()) {
+        ++pierna;
+        for (int r = 1; r <= kRondas; ++r)
+            ronda(alias, operadores(), "CC" + std::to_string(pierna) + std::to_string(r));
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Two operators import the same movement file at the same moment: one manifest row for it.
+TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiesto) {
+    const std::string muestra = leo_archivo(source_path("samples/jrx/movimiento_entrada_miami.xml"));
+    for (int r = 1; r <= 3; ++r) {
+        // The importer keeps the number without its blanks.
+        const std::string numero = "JRC" + std::to_string(r);
+        std::string xml = muestra;
+        xml.replace(xml.find("JR 1234"), 7, numero);
+        std::vector<int> pids;
+        for (int k = 0; k < 2; ++k) {
+            const std::string carpeta = scratch_folder() + "/mismo" + std::to_string(k);
+            preparo_puesto(carpeta, xml);
+            Puesto puesto(carpeta);
+            pids.push_back(arranco_programa({alias(), "--lote=jrx", "--importar"}));
+        }
+        for (int pid : pids) {
+            const Corrida c = espero_programa(pid, 300);
+            ASSERT_TRUE(c.termino_bien()) << c.errores;
+            EXPECT_EQ(c.salida, 0) << c.salida_std << c.errores;
+        }
+        ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+        EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1) << numero;
+        db.DeConnect();
+    }
+}
+
+REZ_ON_BOTH_ENGINES(ConcurrenciaTest);
