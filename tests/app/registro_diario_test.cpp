@@ -60,6 +60,13 @@ void agrego(std::vector<LineaRegistro>& a, const std::vector<LineaRegistro>& b) 
     a.insert(a.end(), b.begin(), b.end());
 }
 
+std::string leo_todo(const std::string& ruta) {
+    std::ifstream in(ruta, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 unsigned modo(const std::string& ruta) {
     struct stat st {};
     return ::stat(ruta.c_str(), &st) == 0 ? (st.st_mode & 07777) : 010000;
@@ -145,8 +152,9 @@ TEST_P(RegistroDiarioTest, AWindowRunAndAHeadlessRunAreBothInTheDailyFileInOrder
         QTest::mouseClick(v->btnImportar, Qt::LeftButton);
         ASSERT_EQ(lineas_del_log(v->memo).back(), "Proceso finalizado");
     }
-    // The headless program writes to the same day's file, after the window's lines.
-    std::ofstream(entrada + "/otro.txt") << "no es un movimiento\n";
+    // The headless program writes to the same day's file, after the window's lines. The name
+    // carries a terminal's escape sequence: cleaned as on the screen, nothing raw is kept.
+    std::ofstream(entrada + "/otro\x1b[2J.txt") << "no es un movimiento\n";
     Salidas r = corro("/ALIAS=" + alias_for(engine()) + " --lote=jrx --importar");
     ASSERT_EQ(r.estado, 0) << ::testing::PrintToString(r.errores);
 
@@ -173,6 +181,14 @@ TEST_P(RegistroDiarioTest, AWindowRunAndAHeadlessRunAreBothInTheDailyFileInOrder
     }();
     EXPECT_EQ(clases_consola, (std::vector<std::string>{"inicio", "jrx", "importar"}));
     EXPECT_EQ(std::count(r.salida.begin(), r.salida.end(), "Proceso finalizado"), 1);
+    EXPECT_NE(std::find(r.salida.begin(), r.salida.end(), "Procesando archivo: otro[2J.txt"), r.salida.end());
+    for (const auto& e : fs::directory_iterator(carpeta_registro())) {
+        const std::string texto = leo_todo(e.path().string());
+        EXPECT_EQ(std::count_if(texto.begin(), texto.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\n'; }),
+                  0)
+            << e.path();
+    }
 
     EXPECT_EQ(modo(carpeta_registro()), 0700u);
     for (const auto& e : fs::directory_iterator(carpeta_registro()))
