@@ -79,8 +79,8 @@ TEST(RegistroDiario, OnlyDailyFileNamesHaveADay) {
         const char* nombre;
         bool es;
         long dia;
-    } casos[] = {{"1970-01-01.log", true, 0},      {"2024-03-11.log", true, 19793},
-                 {"2024-02-29.log", true, 19782},  {"2000-02-29.log", true, 11016},
+    } casos[] = {{"1899-12-31.log", true, 1},      {"2024-03-11.log", true, 45362},
+                 {"2024-02-29.log", true, 45351},  {"2000-02-29.log", true, 36585},
                  {"2023-02-29.log", false, 0},     {"1900-02-29.log", false, 0},
                  {"2024-04-31.log", false, 0},     {"2024-13-01.log", false, 0},
                  {"2024-00-10.log", false, 0},     {"2024-1-01.log", false, 0},

@@ -1,8 +1,11 @@
 #include "app/core/registro_diario.h"
 
 #include "util/escritura.h"
+#include "util/fechas.h"
 #include "util/state_files.h"
+#include "util/text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -13,30 +16,6 @@
 namespace rez {
 
 namespace {
-
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-long dias_desde_1970(long anio, long mes, long dia) {
-    anio -= mes <= 2;
-    const long era = (anio >= 0 ? anio : anio - 399) / 400;
-    const long anio_era = anio - era * 400;
-    const long dia_anio = (153 * (mes + (mes > 2 ? -3 : 9)) + 2) / 5 + dia - 1;
-    const long dia_era = anio_era * 365 + anio_era / 4 - anio_era / 100 + dia_anio;
-    return era * 146097 + dia_era - 719468;
-}
-
-bool bisiesto(long anio) {
-    return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
-}
-
-// The digits of `s` from `desde`, `cuantos` of them; false when one is not a digit.
-bool digitos(const std::string& s, std::size_t desde, std::size_t cuantos, long& valor) {
-    valor = 0;
-    for (std::size_t i = desde; i < desde + cuantos; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        valor = valor * 10 + (s[i] - '0');
-    }
-    return true;
-}
 
 std::tm local(std::time_t t) {
     std::tm tm{};
@@ -56,14 +35,18 @@ std::string carpeta_registro() {
 }
 
 bool dia_de_archivo(const std::string& nombre, long& dia) {
-    static const int dias_mes[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (nombre.size() != 14 || nombre[4] != '-' || nombre[7] != '-' || nombre.compare(10, 4, ".log") != 0)
+    // AAAA-MM-DD.log: digits everywhere but the two dashes.
+    if (nombre.size() != 14 || nombre.compare(10, 4, ".log") != 0) return false;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool guion = i == 4 || i == 7;
+        if (guion ? nombre[i] != '-' : !std::isdigit(static_cast<unsigned char>(nombre[i]))) return false;
+    }
+    TDateTime fecha = 0;
+    if (!TryEncodeDate(static_cast<int>(StrToIntDef(nombre.substr(0, 4), 0)),
+                       static_cast<int>(StrToIntDef(nombre.substr(5, 2), 0)),
+                       static_cast<int>(StrToIntDef(nombre.substr(8, 2), 0)), fecha))
         return false;
-    long a = 0, m = 0, d = 0;
-    if (!digitos(nombre, 0, 4, a) || !digitos(nombre, 5, 2, m) || !digitos(nombre, 8, 2, d)) return false;
-    if (m < 1 || m > 12 || d < 1) return false;
-    if (d > dias_mes[m - 1] + (m == 2 && bisiesto(a) ? 1 : 0)) return false;
-    dia = dias_desde_1970(a, m, d);
+    dia = static_cast<long>(fecha);
     return true;
 }
 
@@ -128,7 +111,7 @@ void RegistroDiario::fallo(const std::string& motivo) {
 
 void RegistroDiario::limpio_viejos(std::time_t ahora, int dias) {
     const std::tm hoy_tm = local(ahora);
-    const long hoy = dias_desde_1970(hoy_tm.tm_year + 1900L, hoy_tm.tm_mon + 1L, hoy_tm.tm_mday);
+    const long hoy = static_cast<long>(EncodeDate(hoy_tm.tm_year + 1900, hoy_tm.tm_mon + 1, hoy_tm.tm_mday));
     const std::string carpeta = carpeta_registro();
     DIR* d = ::opendir(carpeta.c_str());
     if (!d) return;

@@ -12,8 +12,8 @@ namespace rez {
 
 // The folder of the daily files: "registro" in the state folder.
 std::string carpeta_registro();
-// The day of a daily file's name "AAAA-MM-DD.log", counted from 1970-01-01; false when the name
-// is not one (another file the folder may hold is never taken for one).
+// The day of a daily file's name "AAAA-MM-DD.log" as a date's day number (days from 1899-12-30);
+// false when the name is not one (another file the folder may hold is never taken for one).
 bool dia_de_archivo(const std::string& nombre, long& dia);
 
 class RegistroDiario {
