@@ -1,5 +1,5 @@
-# Workbook readers of the pre-alert and eShop sources: FreeXL for .xls, liborcus for .ods, and
-# libzip (with pugixml) to read .xlsx parts directly.
+# Workbook readers of the pre-alert and eShop sources: FreeXL for .xls, libzip (with pugixml) to
+# read .xlsx and .ods parts directly, and liborcus for the XML spreadsheet of 2003.
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # No imported target here: the one liborcus generates names an include folder that does not exist.

@@ -1,5 +1,7 @@
 #include "catalogs/consulta.h"
 
+#include "util/text.h"
+
 namespace rez::catalogo {
 
 void preparo(TImpQuery& q, Lineas lineas) {
@@ -43,6 +45,12 @@ bool abre(TImpQuery& q, Lineas lineas) {
     } catch (const DBError&) {
         return false;
     }
+}
+
+std::string literal_exacto(const TImpQuery& q, const std::string& s) {
+    std::string t = replace_all(s, "'", "''");
+    if (q.Driver() == "MYSQL") t = replace_all(t, "\\", "\\\\");
+    return "'" + t + "'";
 }
 
 std::string primer_texto(const TImpQuery& q, const std::string& campo, const std::string& si_no_hay) {

@@ -28,6 +28,10 @@ void ejecuto_si_sigue_faltando(TImpQuery& q, Lineas lineas, const std::function<
 // Presence test of a table or column: whether the statement opens. The cursor stays open.
 bool abre(TImpQuery& q, Lineas lineas);
 
+// A text to be matched exactly, between apostrophes: its own apostrophes doubled (and its
+// backslashes, on an engine that reads them as escapes), nothing trimmed or blanked.
+std::string literal_exacto(const TImpQuery& q, const std::string& s);
+
 // The first row's field, or the neutral value when the result is empty.
 std::string primer_texto(const TImpQuery& q, const std::string& campo, const std::string& si_no_hay = "");
 long long primer_entero(const TImpQuery& q, const std::string& campo, long long si_no_hay = 0);

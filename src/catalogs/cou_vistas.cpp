@@ -53,7 +53,10 @@ cou_vista* cou_vistas::doy_item_por_posicion(int k) {
 }
 
 cou_vista* cou_vistas::getvisible(int i) {
-    return doy_item_por_posicion(i);
+    cou_vista* hallado = nullptr;
+    for (cou_vista& v : items_)
+        if (v.visible && v.posicion == i + 1) hallado = &v;
+    return hallado;
 }
 
 std::vector<ColumnaVista> cou_vistas::seteo_listview() {

@@ -46,7 +46,8 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     cou_vista& getitem(int i) { return items_.at(static_cast<std::size_t>(i)); }
     int count_visibles() const;
-    // The item shown in column i (from 0); nullptr when none.
+    // The visible item shown in column i (from 0): the last visible one at position i + 1;
+    // nullptr when none. A hidden item is never shown, whatever position it keeps.
     cou_vista* getvisible(int i);
     // One column per visible position, in order.
     std::vector<ColumnaVista> seteo_listview();

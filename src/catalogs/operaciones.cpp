@@ -8,14 +8,14 @@ using namespace catalogo;
 
 operaciones::operaciones(DBConn& db) : cons(db) {}
 
-// Codes and names go in as quoted literals, never as raw text between apostrophes.
+// Codes and names are matched exactly as stored; only their apostrophes are doubled.
 std::string operaciones::doy_nombre(const std::string& cod) {
-    abro(cons, {"select * from OPER where codigo=" + cons.StrQuoted(cod)});
+    abro(cons, {"select * from OPER where codigo=" + literal_exacto(cons, cod)});
     return primer_texto(cons, "nombre");
 }
 
 std::string operaciones::doy_codigo(const std::string& nom) {
-    abro(cons, {"select * from OPER where nombre=" + cons.StrQuoted(nom)});
+    abro(cons, {"select * from OPER where nombre=" + literal_exacto(cons, nom)});
     return primer_texto(cons, "codigo");
 }
 

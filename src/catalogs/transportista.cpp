@@ -13,10 +13,10 @@ std::string transportista::doy_nombre_por_prefijo(const std::string& pref) {
     return primer_texto(cons, "nombre");
 }
 
-// The name goes in as a quoted literal, never as raw text: a name read from a source file
-// must not be able to change the statement.
+// The name is matched exactly as stored (blanks and quote characters included); only its
+// apostrophes are doubled, so that a name read from a source file cannot change the statement.
 std::string transportista::doy_codigo(const std::string& nom) {
-    abro(cons, {"select * from TRANSPORTISTAS where nombre=" + cons.StrQuoted(nom)});
+    abro(cons, {"select * from TRANSPORTISTAS where nombre=" + literal_exacto(cons, nom)});
     return primer_texto(cons, "ruc");
 }
 
@@ -54,7 +54,7 @@ void transportista::salvo(const std::string& nombre, const std::string& ruc, con
 }
 
 void transportista::bajo(const std::string& nom) {
-    ejecuto(cons, {"delete from TRANSPORTISTAS where nombre=" + cons.StrQuoted(nom)});
+    ejecuto(cons, {"delete from TRANSPORTISTAS where nombre=" + literal_exacto(cons, nom)});
 }
 
 std::vector<std::string> transportista::cargo_combo() {

@@ -26,6 +26,7 @@ void TImpQuery::SetQuery(const TStrings& lines) {
 void TImpQuery::Close() {
     active_ = false;
     columns_.clear();
+    sizes_.clear();
     posiciones_.clear();
     rows_.clear();
     row_ = 0;
@@ -135,6 +136,7 @@ void TImpQuery::run(bool fetch, const std::string& text) {
         odbc_check(SQLDescribeCol(stmt, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable),
                    SQL_HANDLE_STMT, stmt, "SQLDescribeCol");
         columns_.emplace_back(reinterpret_cast<char*>(name));
+        sizes_.push_back(static_cast<long long>(size));
         posiciones_.try_emplace(UpperCase(columns_.back()), columns_.size() - 1);
         kinds.push_back(fetch_kind(type));
     }

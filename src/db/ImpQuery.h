@@ -49,6 +49,8 @@ public:
     std::string FieldName(const std::string& name) const;
     void GetFieldNames(std::vector<std::string>& list) const;
     const std::vector<std::string>& ColumnNames() const { return columns_; }
+    // Each column's size as the driver reports it (characters of a text column), in order.
+    const std::vector<long long>& ColumnSizes() const { return sizes_; }
     // The current row's fields, in column order.
     const std::vector<TField>& Fields() const;
 
@@ -100,6 +102,7 @@ private:
     std::vector<std::pair<std::string, std::string>> params_;
     bool active_ = false;
     std::vector<std::string> columns_;
+    std::vector<long long> sizes_;
     // Each column name in capitals and the place of its first column: a guide's load looks up
     // some seventy fields by name.
     std::unordered_map<std::string, std::size_t> posiciones_;

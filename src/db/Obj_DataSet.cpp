@@ -56,12 +56,13 @@ std::unique_ptr<TImpClientDataset> TImpDataSet::CreateDataSet(const std::string&
         return data;
     }
     data->activa_ = true;
-    for (const std::string& col : Cons.ColumnNames()) {
-        std::string up = UpperCase(col);
+    for (std::size_t i = 0; i < Cons.ColumnNames().size(); ++i) {
+        std::string up = UpperCase(Cons.ColumnNames()[i]);
         data->columns_.push_back(up);
         TCampo& c = data->campos_.add();
         c.Nombre = up;
         c.FieldName = up;
+        c.Largo = static_cast<int>(Cons.ColumnSizes()[i]);
     }
     int code_col = -1;
     for (std::size_t i = 0; i < data->columns_.size(); ++i)

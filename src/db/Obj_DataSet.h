@@ -13,7 +13,7 @@ namespace rez {
 struct TCampo {
     std::string Nombre;    // look-up name, upper case
     std::string FieldName; // column name in the copy, upper case
-    int Largo = 0;
+    int Largo = 0;         // the column's size as the source reported it
 };
 
 class TCampos {

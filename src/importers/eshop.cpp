@@ -12,13 +12,16 @@ namespace {
 
 constexpr int kDolar = 840;
 
-// The declared value: a number cell as it is; a text in the operator's number format.
+// The declared value: a number cell as it is; a text in the operator's number format. A date
+// or a logical value is no amount.
 double valor_declarado(const Planilla& hoja, int r, const std::string& archivo) {
     const Celda c = hoja.celda(r, 14);
-    if (c.tipo == TipoCelda::numero || c.tipo == TipoCelda::fecha) return c.numero;
-    const std::string texto = Trim(hoja.texto(r, 14));
+    if (c.tipo == TipoCelda::numero) return c.numero;
     const std::string donde =
         "El valor declarado de la fila " + std::to_string(r) + " del archivo " + StrQuoted(archivo);
+    if (c.tipo == TipoCelda::fecha) throw std::runtime_error(donde + " no es un número: es una fecha");
+    if (c.tipo == TipoCelda::logico) throw std::runtime_error(donde + " no es un número: es un valor lógico");
+    const std::string texto = Trim(hoja.texto(r, 14));
     if (texto.empty()) throw std::runtime_error(donde + " está vacío");
     double valor = 0;
     if (!numero_local(texto, valor))
@@ -29,6 +32,8 @@ double valor_declarado(const Planilla& hoja, int r, const std::string& archivo) 
 
 // Columns 17, 1, 2, 3, 11, 12, 14, 15, 16, 5, 4, 6, 19 and 21, in this order; 7 to 10, 13, 18
 // and 20 are not read.
+constexpr int kColumnas[] = {17, 1, 2, 3, 11, 12, 14, 15, 16, 5, 4, 6, 19, 21};
+
 void leo_fila_eshop(const Planilla& hoja, int r, const std::string& archivo, FilaPlanilla& f) {
     const std::string nombre = UpperCase(Trim(hoja.texto(r, 1)));
     const std::string segundo = UpperCase(Trim(hoja.texto(r, 2)));
@@ -60,6 +65,7 @@ const FuentePlanilla kEshop{
     "eShop",
     &Trabajo::idManifEshop,
     17,
+    kColumnas,
     {kCamposFila | campos_guia{campo_guia::DireccionConsig, campo_guia::NombreRemitente, campo_guia::Bultos,
                                campo_guia::MonedaFOB, campo_guia::ValorFOB},
      kPagoSeAgrega,

@@ -2,6 +2,7 @@
 
 #include "importers/planilla_formatos.h"
 #include "util/avance_lectura.h"
+#include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
@@ -110,6 +111,26 @@ std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
     throw error_planilla(ruta, kNoEsPlanilla);
 }
 
+bool digitos(std::string_view s, std::size_t pos, std::size_t n, int& out) {
+    if (pos + n > s.size()) return false;
+    out = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+bool serial_iso(std::string_view s, double& out) {
+    int y, m, d, hh = 0, nn = 0, ss = 0;
+    if (!digitos(s, 0, 4, y) || !digitos(s, 5, 2, m) || !digitos(s, 8, 2, d) || !TryEncodeDate(y, m, d, out))
+        return false;
+    if (s.size() > 10 && s[10] == 'T' && digitos(s, 11, 2, hh) && digitos(s, 14, 2, nn))
+        digitos(s, 17, 2, ss);
+    out += (hh * 3600 + nn * 60 + ss) / 86400.0;
+    return true;
+}
+
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
     avance_en_fila(fila, filas_);
@@ -124,6 +145,7 @@ std::string Planilla::texto(int fila, int columna) const {
     switch (c.tipo) {
     case TipoCelda::numero:
     case TipoCelda::fecha:
+    case TipoCelda::logico:
         return FloatToStr(c.numero);
     case TipoCelda::vacia:
         return "";
@@ -139,6 +161,7 @@ double Planilla::numero(int fila, int columna) const {
     switch (c.tipo) {
     case TipoCelda::numero:
     case TipoCelda::fecha:
+    case TipoCelda::logico:
         return c.numero;
     case TipoCelda::vacia:
         return 0;

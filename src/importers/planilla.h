@@ -9,12 +9,14 @@
 
 namespace rez {
 
-enum class TipoCelda { vacia, texto, numero, fecha, error };
+enum class TipoCelda { vacia, texto, numero, fecha, logico, error };
 
 struct Celda {
     TipoCelda tipo = TipoCelda::vacia;
     std::string texto; // a text cell's text, or an error cell's code ("#N/A")
-    double numero = 0; // a number, or a date as its serial day number from 1899-12-30
+    // A number; a date as its serial day number from 1899-12-30, whatever date system the
+    // workbook keeps; a logical value as 1 or 0.
+    double numero = 0;
 };
 
 class Planilla {
@@ -40,12 +42,13 @@ public:
 
     // The cell at 1-based (fila, columna); outside the sheet it is empty.
     Celda celda(int fila, int columna) const;
-    // The cell as text, untrimmed: a number (or a date's serial) as its shortest decimal text
-    // with a point and up to 15 significant digits ("1234567890", "1250.5"); "" when empty.
+    // The cell as text, untrimmed: a number (or a date's serial, or a logical value's 1 or 0)
+    // as its shortest decimal text with a point and up to 15 significant digits ("1234567890",
+    // "1250.5"); an error cell as its code; "" when empty.
     std::string texto(int fila, int columna) const;
-    // The cell as a number: a date gives its serial day number; empty (or blanks only) gives 0;
-    // a text must be a whole decimal number with a point. Anything else raises
-    // std::runtime_error naming the cell and the file.
+    // The cell as a number: a date gives its serial day number, a logical value 1 or 0; empty
+    // (or blanks only) gives 0; a text must be a whole decimal number with a point. Anything
+    // else raises std::runtime_error naming the cell and the file.
     double numero(int fila, int columna) const;
 
 protected:

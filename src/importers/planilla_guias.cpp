@@ -113,6 +113,15 @@ bool numero_local(const std::string& texto, double& valor) {
     return ok;
 }
 
+namespace {
+// The first column read whose cell holds an error value (#N/A, #REF!, ...), 0 when none.
+int columna_con_error(const Planilla& hoja, int fila, std::span<const int> columnas) {
+    for (int c : columnas)
+        if (hoja.celda(fila, c).tipo == TipoCelda::error) return c;
+    return 0;
+}
+} // namespace
+
 void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
                       const FuentePlanilla& fuente) {
     const std::string ruta = dir_in + "/" + archivo;
@@ -131,7 +140,13 @@ void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& 
     const int filas = hoja->filas();
     for (int r = 2; r <= filas; ++r) {
         const std::string guia = Trim(hoja->texto(r, fuente.columna_guia));
-        if (guia.empty()) continue;
+        if (guia.empty() && hoja->celda(r, fuente.columna_guia).tipo != TipoCelda::error) continue;
+        // An error value is no data: the row never becomes a guide, and the batch goes on.
+        if (const int c = columna_con_error(*hoja, r, fuente.columnas)) {
+            w.muestroDato("Fila " + std::to_string(r) + " de " + archivo +
+                          ": celda con error en la columna " + std::to_string(c));
+            continue;
+        }
         FilaPlanilla f;
         fuente.leo_fila(*hoja, r, archivo, f);
         f.numero = numero_guia(w, guia);

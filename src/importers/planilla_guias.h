@@ -7,6 +7,7 @@
 #include "importers/planilla.h"
 #include "importers/trabajo.h"
 
+#include <span>
 #include <string>
 
 namespace rez {
@@ -32,6 +33,9 @@ struct FuentePlanilla {
     const char* manifiesto;      // number of the fixed manifest entry, also the list's "Destino"
     int Trabajo::*id_manifiesto; // the placeholder manifest id the batch sets
     int columna_guia;            // the column that decides whether a row is read
+    // Every column a read row reads, in the order it reads them: a row with an error cell in
+    // any of them is skipped with a log line.
+    std::span<const int> columnas;
     // What a row lays over the guide recorded under its number, and what becomes of its lists.
     fusion_guia fusion;
     // Reads the row's other columns in the source's order (the guide number column is not

@@ -1,123 +1,259 @@
-// .ods workbooks and the XML spreadsheet of 2003 through liborcus. liborcus keeps the cells of
-// a sheet in runs, so a row repeated a million times costs no more than one; what is parsed is
-// bounded by the size check of the content part (or of the file) before liborcus sees it.
+// .ods workbooks read straight from their content part. What it follows: the first table of
+// the spreadsheet, rows and cells with their repeat counts (a row repeated a million times is
+// kept once), rows inside header and group elements, covered cells, and each cell's value type:
+// numbers, percentages and currencies, dates and times (written as calendar dates and
+// durations, so the same in every date system), logical values, error results, and texts made
+// of paragraphs, runs of blanks, tabs and line breaks.
 #include "importers/planilla_formatos.h"
 
-#include "util/funcionesX.h"
+#include "util/text.h"
 
-#include <ixion/address.hpp>
-#include <ixion/cell_access.hpp>
-#include <ixion/model_context.hpp>
-#include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xls_xml.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
-#include <orcus/spreadsheet/sheet.hpp>
+#include <pugixml.hpp>
 
 #include <algorithm>
-#include <clocale>
-#include <locale.h>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace rez {
 
 namespace {
 
-namespace ss = orcus::spreadsheet;
+// The most characters one cell's text takes: a cell made of runs of blanks could otherwise
+// ask for far more memory than the workbook holds.
+constexpr std::size_t kMaxTextoCelda = 1024 * 1024;
+// Columns of the widest sheet.
+constexpr long long kMaxColumnas = 16384;
+// Spans inside spans deeper than this are not text anyone typed.
+constexpr int kMaxAnidado = 32;
 
-// liborcus reads the numbers of a workbook with the C library, which follows LC_NUMERIC: under
-// the operator's decimal-comma locale "1250.5" would read as 0. While it reads, this thread
-// uses the C locale.
-class LocaleCDelHilo {
-public:
-    LocaleCDelHilo() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
-        if (c_) anterior_ = uselocale(c_);
+std::string_view local(const char* nombre) {
+    const char* dos_puntos = std::strrchr(nombre, ':');
+    return dos_puntos ? std::string_view(dos_puntos + 1) : std::string_view(nombre);
+}
+
+bool es(pugi::xml_node n, std::string_view nombre) {
+    return n.type() == pugi::node_element && local(n.name()) == nombre;
+}
+
+// The attribute of that prefixed name. Attributes are looked up with their usual prefixes:
+// by local name alone, the value type of the office namespace and the one of the calculation
+// extensions would be the same attribute.
+std::string_view valor(pugi::xml_node n, const char* nombre) {
+    return n.attribute(nombre).value();
+}
+
+// A repeat count: 1 when absent or not a number, never more than `maximo`.
+long long repeticiones(pugi::xml_node n, const char* nombre, long long maximo) {
+    const std::string_view v = valor(n, nombre);
+    if (v.empty()) return 1;
+    long long r = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return 1;
+        r = std::min(r * 10 + (c - '0'), maximo);
     }
-    ~LocaleCDelHilo() {
-        if (!c_) return;
-        uselocale(anterior_);
-        freelocale(c_);
-    }
-    LocaleCDelHilo(const LocaleCDelHilo&) = delete;
-    LocaleCDelHilo& operator=(const LocaleCDelHilo&) = delete;
+    return std::max(r, 1LL);
+}
 
-private:
-    locale_t c_;
-    locale_t anterior_ = LC_GLOBAL_LOCALE;
-};
+void agrego(std::string& texto, std::string_view parte) {
+    if (texto.size() < kMaxTextoCelda) texto.append(parte.substr(0, kMaxTextoCelda - texto.size()));
+}
 
-class PlanillaOrcus : public Planilla {
-public:
-    // `leo` fills the document through the import filter it is given.
-    template <class Lectura>
-    PlanillaOrcus(const std::string& ruta, Lectura leo)
-        : Planilla(ruta), doc_(ss::range_size_t{kMaxFilas, 16384}) {
-        ss::import_factory fabrica(doc_);
-        try {
-            LocaleCDelHilo locale_c;
-            leo(fabrica);
-        } catch (const std::exception& e) {
-            throw error_planilla(ruta, std::string("el archivo está dañado (") + e.what() + ")");
+// The characters a paragraph's content stands for: its text, a run of blanks for text:s, a
+// tab, a line break, and the text inside spans and links (nested a few levels at most).
+void texto_de(pugi::xml_node n, std::string& texto, int profundidad = 0) {
+    for (pugi::xml_node h = n.first_child(); h && texto.size() < kMaxTextoCelda; h = h.next_sibling()) {
+        if (h.type() == pugi::node_pcdata || h.type() == pugi::node_cdata) {
+            agrego(texto, h.value());
+        } else if (es(h, "s")) {
+            const long long blancos = repeticiones(h, "text:c", static_cast<long long>(kMaxTextoCelda));
+            agrego(texto, std::string(static_cast<std::size_t>(blancos), ' '));
+        } else if (es(h, "tab")) {
+            agrego(texto, "\t");
+        } else if (es(h, "line-break")) {
+            agrego(texto, "\n");
+        } else if (h.type() == pugi::node_element && !es(h, "note") && !es(h, "annotation") &&
+                   profundidad < kMaxAnidado) {
+            texto_de(h, texto, profundidad + 1);
         }
-        if (doc_.get_sheet_count() == 0) throw error_planilla(ruta, "el libro no tiene hojas");
-        ixion::abs_range_t rango = doc_.get_sheet(0)->get_data_range();
-        filas_ = rango.valid() && rango.last.row >= 0 ? std::min(rango.last.row + 1, kMaxFilas) : 0;
+    }
+}
+
+// A cell's text: its paragraphs, one line each.
+std::string texto_de_celda(pugi::xml_node celda) {
+    std::string texto;
+    bool primero = true;
+    for (pugi::xml_node p = celda.first_child(); p; p = p.next_sibling()) {
+        if (!es(p, "p") && !es(p, "h")) continue;
+        if (!primero) agrego(texto, "\n");
+        primero = false;
+        texto_de(p, texto);
+    }
+    return texto;
+}
+
+bool tiene_parrafo(pugi::xml_node celda) {
+    for (pugi::xml_node p = celda.first_child(); p; p = p.next_sibling())
+        if (es(p, "p") || es(p, "h")) return true;
+    return false;
+}
+
+// A duration "PT13H30M00S" (hours may pass 24; seconds may carry a fraction) in days.
+bool duracion_de(std::string_view s, double& out) {
+    if (s.size() < 3 || s.substr(0, 2) != "PT") return false;
+    double total = 0;
+    std::size_t i = 2;
+    while (i < s.size()) {
+        std::size_t fin = i;
+        while (fin < s.size() && ((s[fin] >= '0' && s[fin] <= '9') || s[fin] == '.'))
+            ++fin;
+        if (fin == i || fin >= s.size()) return false;
+        bool ok = false;
+        const double v = StrToFloatDef(s.substr(i, fin - i), &ok);
+        if (!ok) return false;
+        switch (s[fin]) {
+        case 'H':
+            total += v * 3600;
+            break;
+        case 'M':
+            total += v * 60;
+            break;
+        case 'S':
+            total += v;
+            break;
+        default:
+            return false;
+        }
+        i = fin + 1;
+    }
+    out = total / 86400;
+    return true;
+}
+
+Celda decodifico(pugi::xml_node c) {
+    Celda out;
+    const std::string_view tipo = valor(c, "office:value-type");
+    if (valor(c, "calcext:value-type") == "error") {
+        out.tipo = TipoCelda::error;
+        out.texto = texto_de_celda(c);
+        return out;
+    }
+    bool ok = false;
+    if (tipo == "float" || tipo == "percentage" || tipo == "currency") {
+        out.numero = StrToFloatDef(valor(c, "office:value"), &ok);
+        out.tipo = TipoCelda::numero;
+    } else if (tipo == "date") {
+        ok = serial_iso(valor(c, "office:date-value"), out.numero);
+        out.tipo = TipoCelda::fecha;
+    } else if (tipo == "time") {
+        ok = duracion_de(valor(c, "office:time-value"), out.numero);
+        out.tipo = TipoCelda::fecha;
+    } else if (tipo == "boolean") {
+        const std::string_view v = valor(c, "office:boolean-value");
+        ok = v == "true" || v == "false";
+        out.numero = v == "true" ? 1 : 0;
+        out.tipo = TipoCelda::logico;
+    } else if (tipo == "string" && c.attribute("table:formula") && c.attribute("office:string-value")) {
+        // A formula's text result.
+        out.tipo = TipoCelda::texto;
+        out.texto = c.attribute("office:string-value").value();
+        return out;
+    }
+    if (ok) return out;
+    // A text, or a value the cell does not carry in a form we read: what the cell shows.
+    out = Celda{};
+    if (tiene_parrafo(c)) {
+        out.tipo = TipoCelda::texto;
+        out.texto = texto_de_celda(c);
+    }
+    return out;
+}
+
+bool con_dato(pugi::xml_node celda) {
+    return !valor(celda, "office:value-type").empty() || tiene_parrafo(celda);
+}
+
+class PlanillaOds : public Planilla {
+public:
+    PlanillaOds(const std::string& ruta, const ArchivoZip& zip) : Planilla(ruta) {
+        // Read through the archive's own bounds: a part that holds more than it declares is
+        // refused as damaged, whatever size it claims.
+        if (!zip.leo("content.xml", bytes_)) throw error_planilla(ruta, "no es un libro .xls, .xlsx ni .ods");
+        const pugi::xml_parse_result r = doc_.load_buffer_inplace(
+            bytes_.data(), bytes_.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        if (!r) throw error_planilla(ruta, "la parte content.xml no es XML válido");
+        pugi::xml_node hoja;
+        for (pugi::xml_node cuerpo = doc_.document_element().first_child(); cuerpo && !hoja;
+             cuerpo = cuerpo.next_sibling()) {
+            if (!es(cuerpo, "body")) continue;
+            for (pugi::xml_node s = cuerpo.first_child(); s && !hoja; s = s.next_sibling())
+                if (es(s, "spreadsheet"))
+                    for (pugi::xml_node t = s.first_child(); t && !hoja; t = t.next_sibling())
+                        if (es(t, "table")) hoja = t;
+        }
+        if (!hoja) throw error_planilla(ruta, "el libro no tiene hojas");
+        long long fila = 0;
+        indexo_filas(hoja, fila);
     }
 
 protected:
     Celda leo_celda(int fila, int columna) const override {
-        Celda c;
-        if (columna >= 16384) return c;
-        try {
-            ixion::cell_access celda =
-                doc_.get_model_context().get_cell_access(ixion::abs_address_t(0, fila, columna));
-            switch (celda.get_value_type()) {
-            case ixion::cell_value_t::string:
-                c.tipo = TipoCelda::texto;
-                c.texto = std::string(celda.get_string_value());
-                break;
-            case ixion::cell_value_t::numeric:
-                c.tipo = TipoCelda::numero;
-                c.numero = celda.get_numeric_value();
-                break;
-            case ixion::cell_value_t::boolean:
-                c.tipo = TipoCelda::numero;
-                c.numero = celda.get_boolean_value() ? 1 : 0;
-                break;
-            case ixion::cell_value_t::error:
-                c.tipo = TipoCelda::error;
-                c.texto = std::string(ixion::get_formula_error_name(celda.get_error_value()));
-                break;
-            default:
-                break;
-            }
-        } catch (const std::exception&) {
-            // A formula without a stored result reads as empty.
-            c = Celda{};
+        auto f = std::upper_bound(filas_hoja_.begin(), filas_hoja_.end(), fila,
+                                  [](int a, const FilaHoja& b) { return a < b.primera; });
+        if (f == filas_hoja_.begin()) return {};
+        --f;
+        if (fila >= f->primera + f->cantidad) return {};
+        long long col = 0;
+        for (pugi::xml_node c = f->nodo.first_child(); c && col <= columna; c = c.next_sibling()) {
+            if (!es(c, "table-cell") && !es(c, "covered-table-cell")) continue;
+            col += repeticiones(c, "table:number-columns-repeated", kMaxColumnas);
+            if (columna < col) return es(c, "table-cell") ? decodifico(c) : Celda{};
         }
-        return c;
+        return {};
     }
 
 private:
-    ss::document doc_;
+    // A run of equal rows that hold data: the first (0-based) and how many.
+    struct FilaHoja {
+        int primera;
+        int cantidad;
+        pugi::xml_node nodo;
+    };
+
+    // The rows of the table, also those inside header rows and row groups; `fila` is the
+    // number of the next row.
+    void indexo_filas(pugi::xml_node padre, long long& fila) {
+        for (pugi::xml_node r = padre.first_child(); r && fila < kMaxFilas; r = r.next_sibling()) {
+            if (es(r, "table-header-rows") || es(r, "table-rows") || es(r, "table-row-group")) {
+                indexo_filas(r, fila);
+                continue;
+            }
+            if (!es(r, "table-row")) continue;
+            const long long cantidad =
+                std::min(repeticiones(r, "table:number-rows-repeated", kMaxFilas), kMaxFilas - fila);
+            if (con_datos(r)) {
+                filas_hoja_.push_back({static_cast<int>(fila), static_cast<int>(cantidad), r});
+                filas_ = static_cast<int>(fila + cantidad);
+            }
+            fila += cantidad;
+        }
+    }
+
+    static bool con_datos(pugi::xml_node fila) {
+        for (pugi::xml_node c = fila.first_child(); c; c = c.next_sibling())
+            if (es(c, "table-cell") && con_dato(c)) return true;
+        return false;
+    }
+
+    std::string bytes_;
+    pugi::xml_document doc_;
+    std::vector<FilaHoja> filas_hoja_;
 };
 
 } // namespace
 
 std::unique_ptr<Planilla> abro_ods(const std::string& ruta, const ArchivoZip& zip) {
-    if (zip.tamano("content.xml") > Planilla::kMaxBytesParte)
-        throw error_planilla(ruta, "la parte 'content.xml' es demasiado grande (más de " +
-                                       std::to_string(Planilla::kMaxBytesParte / (1024 * 1024)) + " MB)");
-    return std::make_unique<PlanillaOrcus>(ruta, [&](ss::import_factory& f) {
-        orcus::orcus_ods filtro(&f);
-        filtro.read_file(ruta);
-    });
-}
-
-std::unique_ptr<Planilla> abro_xml_2003(const std::string& ruta, const std::string& bytes) {
-    return std::make_unique<PlanillaOrcus>(ruta, [&](ss::import_factory& f) {
-        orcus::orcus_xls_xml filtro(&f);
-        filtro.read_stream(bytes);
-    });
+    return std::make_unique<PlanillaOds>(ruta, zip);
 }
 
 } // namespace rez

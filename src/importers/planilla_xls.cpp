@@ -2,9 +2,11 @@
 // the format itself bounds a sheet to 65536 rows and 256 columns, and FreeXL refuses files
 // that claim more. A damaged file can make FreeXL read outside its own buffers, so it runs in a
 // child process that hands the sheet's cells over a pipe: whatever the file does to the
-// library, the importer gets a message.
+// library, the importer gets a message. FreeXL reads logical values as numbers and error
+// values as empty cells; the child finds those cells in the file's records itself.
 #include "importers/planilla_formatos.h"
 
+#include "importers/planilla_xls_biff.h"
 #include "util/escritura.h"
 #include "util/fechas.h"
 #include "util/proceso_hijo.h"
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -36,34 +40,20 @@ std::string motivo_freexl(int rc) {
     }
 }
 
-// Digits at s[pos, pos+n) as a number; false when they are not all digits.
-bool entero(const char* s, std::size_t largo, std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > largo) return false;
-    out = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
 // FreeXL gives dates as "YYYY-MM-DD", date-times as "YYYY-MM-DD HH:MM:SS" and times as
 // "HH:MM:SS"; the reader answers them as serial day numbers.
-bool serial_de(const char* s, int tipo, double& out) {
-    const std::size_t largo = std::char_traits<char>::length(s);
+bool serial_de(std::string_view s, int tipo, double& out) {
     out = 0;
     std::size_t pos_hora = 0;
     if (tipo != FREEXL_CELL_TIME) {
         int y, m, d;
-        if (!entero(s, largo, 0, 4, y) || !entero(s, largo, 5, 2, m) || !entero(s, largo, 8, 2, d))
-            return false;
+        if (!digitos(s, 0, 4, y) || !digitos(s, 5, 2, m) || !digitos(s, 8, 2, d)) return false;
         if (!TryEncodeDate(y, m, d, out)) return false;
         if (tipo == FREEXL_CELL_DATE) return true;
         pos_hora = 11;
     }
     int hh, nn, ss;
-    if (!entero(s, largo, pos_hora, 2, hh) || !entero(s, largo, pos_hora + 3, 2, nn) ||
-        !entero(s, largo, pos_hora + 6, 2, ss))
+    if (!digitos(s, pos_hora, 2, hh) || !digitos(s, pos_hora + 3, 2, nn) || !digitos(s, pos_hora + 6, 2, ss))
         return false;
     out += (hh * 3600 + nn * 60 + ss) / 86400.0;
     return true;
@@ -132,6 +122,23 @@ Celda celda_de(const FreeXL_CellValue& v) {
     return c;
 }
 
+// The logical and error cells of the file's first sheet, ordered as the child sends cells.
+std::vector<CeldaXls> logicos_y_errores(const std::string& ruta) {
+    std::ifstream in(ruta, std::ios::binary);
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff tamano = in.tellg();
+    // A file larger than any sheet's data the child may send is not looked through.
+    if (tamano <= 0 || static_cast<std::size_t>(tamano) > kMaxDatosHijo) return {};
+    in.seekg(0);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<CeldaXls> celdas = logicos_y_errores_xls(bytes);
+    std::stable_sort(celdas.begin(), celdas.end(), [](const CeldaXls& a, const CeldaXls& b) {
+        return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
+    });
+    return celdas;
+}
+
 // Runs in the child: reads the first sheet and sends it.
 void envio_hoja(const std::string& ruta, int fd) {
     Envio envio(fd);
@@ -156,20 +163,30 @@ void envio_hoja(const std::string& ruta, int fd) {
     if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(h, &filas, &columnas);
     if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
 
+    const std::vector<CeldaXls> marcadas = logicos_y_errores(ruta);
+    auto marcada = marcadas.begin();
     envio.pongo(Resultado::leida);
     envio.pongo(static_cast<std::int32_t>(0));
     envio.pongo(static_cast<std::uint32_t>(filas));
     envio.pongo(static_cast<std::uint16_t>(columnas));
     for (unsigned int f = 0; f < filas; ++f) {
         for (unsigned short col = 0; col < columnas; ++col) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, f, col, &v) != FREEXL_OK) continue;
-            const Celda c = celda_de(v);
+            while (marcada != marcadas.end() &&
+                   (marcada->fila < f || (marcada->fila == f && marcada->columna < col)))
+                ++marcada;
+            Celda c;
+            if (marcada != marcadas.end() && marcada->fila == f && marcada->columna == col) {
+                c = marcada->celda;
+            } else {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(h, f, col, &v) != FREEXL_OK) continue;
+                c = celda_de(v);
+            }
             if (c.tipo == TipoCelda::vacia) continue;
             envio.pongo(static_cast<std::uint32_t>(f));
             envio.pongo(static_cast<std::uint16_t>(col));
             envio.pongo(static_cast<std::uint8_t>(c.tipo));
-            if (c.tipo == TipoCelda::texto)
+            if (c.tipo == TipoCelda::texto || c.tipo == TipoCelda::error)
                 envio.pongo_texto(c.texto);
             else
                 envio.pongo(c.numero);
@@ -239,7 +256,8 @@ public:
             if (tipo > static_cast<std::uint8_t>(TipoCelda::error))
                 throw error_planilla(ruta, "el archivo .xls está dañado");
             c.tipo = static_cast<TipoCelda>(tipo);
-            const bool ok = c.tipo == TipoCelda::texto ? r.tomo_texto(c.texto) : r.tomo(c.numero);
+            const bool ok = c.tipo == TipoCelda::texto || c.tipo == TipoCelda::error ? r.tomo_texto(c.texto)
+                                                                                     : r.tomo(c.numero);
             if (!ok) throw error_planilla(ruta, "el archivo .xls está dañado");
             claves_.push_back(clave(f, col));
             celdas_.push_back(std::move(c));

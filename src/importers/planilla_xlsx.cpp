@@ -3,17 +3,18 @@
 // without any error, and many writers produce exactly those files; one reader of our own for
 // every .xlsx keeps a single, predictable path. What it follows: the package relationships to
 // the workbook, the workbook's first worksheet and its relationship target (relative or
-// absolute), shared strings, inline strings, numbers, logical values, formula results, ISO
-// dates, and the sheet's declared dimension together with the extent of its cells.
+// absolute), shared strings, inline strings, numbers, logical values, error values, formula
+// results, ISO dates, numbers shown as dates (by their cell's number format) in the workbook's
+// own date system, and the sheet's declared dimension together with the extent of its cells.
 #include "importers/planilla_formatos.h"
 
-#include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -114,6 +115,52 @@ bool referencia(std::string_view ref, long long& fila, long long& columna) {
     return true;
 }
 
+// A row number as written ("12"), 0-based. A number past the last row of the format, or
+// anything that is not a row number, reads as the first row past the sheet: that row is not
+// read, nor the rows without a number that follow it, and nothing overflows.
+long long numero_de_fila(std::string_view r) {
+    long long n = 0;
+    for (char c : r) {
+        if (c < '0' || c > '9') return Planilla::kMaxFilas;
+        n = std::min<long long>(n * 10 + (c - '0'), Planilla::kMaxFilas + 1LL);
+    }
+    return n == 0 ? Planilla::kMaxFilas : std::min<long long>(n - 1, Planilla::kMaxFilas);
+}
+
+// An xsd:boolean attribute.
+bool verdadero(std::string_view v) {
+    return v == "1" || v == "true";
+}
+
+// Whether a number format code shows a date or a time: a day, month, year, hour or second
+// outside quoted text, escaped characters and bracketed parts ([Red], [$-409]); an elapsed
+// time such as [h] counts as a time.
+bool codigo_de_fecha(std::string_view codigo) {
+    for (std::size_t i = 0; i < codigo.size(); ++i) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(codigo[i])));
+        if (c == '"') {
+            i = codigo.find('"', i + 1);
+            if (i == std::string_view::npos) return false;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i; // the next character is shown as it is
+        } else if (c == '[') {
+            const std::size_t fin = codigo.find(']', i + 1);
+            if (fin == std::string_view::npos) return false;
+            const std::string_view dentro = codigo.substr(i + 1, fin - i - 1);
+            if (!dentro.empty() && dentro.find_first_not_of("hHmMsS") == std::string_view::npos) return true;
+            i = fin;
+        } else if (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The built-in number formats that show dates or times.
+bool formato_interno_de_fecha(long long id) {
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
 // The folder of a part ("xl/" of "xl/workbook.xml").
 std::string carpeta_de(const std::string& parte) {
     std::size_t barra = parte.rfind('/');
@@ -196,6 +243,8 @@ public:
         if (!lector.parseo(parte_libro, bytes_libro, libro)) throw error_planilla(ruta, kMotivoLibro);
         pugi::xml_node hojas = hijo(libro.document_element(), "sheets");
         if (local(libro.document_element().name()) != "workbook") throw error_planilla(ruta, kMotivoLibro);
+        // Serials of a workbook kept in the 1904 date system count from 1904-01-01.
+        fecha_1904_ = verdadero(hijo(libro.document_element(), "workbookPr").attribute("date1904").value());
         std::map<std::string, Relacion> rels = lector.relaciones(parte_libro);
 
         // The first worksheet in the workbook's order; chart sheets are not worksheets.
@@ -210,6 +259,12 @@ public:
             }
         }
         if (parte_hoja.empty()) throw error_planilla(ruta, "el libro no tiene hojas de cálculo");
+
+        for (const auto& [id, r] : rels) {
+            if (!termina_con(r.tipo, "/styles")) continue;
+            leo_formatos(lector, r.destino);
+            break;
+        }
 
         for (const auto& [id, r] : rels) {
             if (!termina_con(r.tipo, "/sharedStrings")) continue;
@@ -249,6 +304,32 @@ private:
         pugi::xml_node nodo;
     };
 
+    // Which cell formats show their numbers as dates.
+    void leo_formatos(LectorXlsx& lector, const std::string& parte) {
+        std::string bytes;
+        pugi::xml_document estilos;
+        if (!lector.parseo(parte, bytes, estilos)) return;
+        const pugi::xml_node raiz = estilos.document_element();
+        std::map<long long, bool> codigos; // numFmtId: shows a date
+        for (pugi::xml_node f = hijo(raiz, "numFmts").first_child(); f; f = f.next_sibling())
+            if (f.type() == pugi::node_element && local(f.name()) == "numFmt")
+                codigos[StrToIntDef(f.attribute("numFmtId").value(), -1)] =
+                    codigo_de_fecha(f.attribute("formatCode").value());
+        for (pugi::xml_node xf = hijo(raiz, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
+            if (xf.type() != pugi::node_element || local(xf.name()) != "xf") continue;
+            const long long id = StrToIntDef(xf.attribute("numFmtId").value(), 0);
+            const auto codigo = codigos.find(id);
+            formatos_fecha_.push_back(codigo != codigos.end() ? codigo->second
+                                                              : formato_interno_de_fecha(id));
+        }
+    }
+
+    bool formato_de_fecha(pugi::xml_node c) const {
+        const long long s = StrToIntDef(c.attribute("s").value(), 0);
+        return s >= 0 && s < static_cast<long long>(formatos_fecha_.size()) &&
+               formatos_fecha_[static_cast<std::size_t>(s)];
+    }
+
     void indexo_filas() {
         pugi::xml_node raiz = hoja_.document_element();
         long long ultima = -1;
@@ -264,7 +345,8 @@ private:
         for (pugi::xml_node r = hijo(raiz, "sheetData").first_child(); r; r = r.next_sibling()) {
             if (r.type() != pugi::node_element || local(r.name()) != "row") continue;
             const char* atributo = r.attribute("r").value();
-            long long leido = *atributo ? std::atoll(atributo) - 1 : numero + 1;
+            const long long leido =
+                *atributo ? numero_de_fila(atributo) : std::min<long long>(numero + 1, kMaxFilas);
             if (leido <= numero) ordenadas = false;
             numero = leido;
             if (leido < 0 || leido >= kMaxFilas) continue;
@@ -300,10 +382,10 @@ private:
             out.tipo = TipoCelda::error;
             out.texto = valor;
         } else if (t == "b") {
-            out.tipo = TipoCelda::numero;
+            out.tipo = TipoCelda::logico;
             out.numero = Trim(valor) == "1" ? 1 : 0;
         } else if (t == "d") {
-            if (fecha_iso(valor, out.numero))
+            if (serial_iso(valor, out.numero))
                 out.tipo = TipoCelda::fecha;
             else {
                 out.tipo = TipoCelda::texto;
@@ -312,7 +394,10 @@ private:
         } else if (!Trim(valor).empty()) {
             bool ok = false;
             double n = StrToFloatDef(valor, &ok);
-            if (ok) {
+            if (ok && formato_de_fecha(c)) {
+                out.tipo = TipoCelda::fecha;
+                out.numero = fecha_1904_ ? n + kDias1900a1904 : n;
+            } else if (ok) {
                 out.tipo = TipoCelda::numero;
                 out.numero = n;
             } else {
@@ -323,24 +408,11 @@ private:
         return out;
     }
 
-    // "2024-02-29", "2024-02-29T13:30:00" (fractions of a second ignored) as a serial.
-    static bool fecha_iso(const std::string& s, double& out) {
-        auto num = [&](std::size_t pos, std::size_t n, int& v) {
-            if (pos + n > s.size()) return false;
-            v = 0;
-            for (std::size_t i = pos; i < pos + n; ++i) {
-                if (s[i] < '0' || s[i] > '9') return false;
-                v = v * 10 + (s[i] - '0');
-            }
-            return true;
-        };
-        int y, m, d, hh = 0, nn = 0, ss = 0;
-        if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d) || !TryEncodeDate(y, m, d, out)) return false;
-        if (s.size() > 10 && s[10] == 'T' && num(11, 2, hh) && num(14, 2, nn)) num(17, 2, ss);
-        out += (hh * 3600 + nn * 60 + ss) / 86400.0;
-        return true;
-    }
+    // Days from 1899-12-30 to 1904-01-01.
+    static constexpr double kDias1900a1904 = 1462;
 
+    bool fecha_1904_ = false;
+    std::vector<bool> formatos_fecha_; // by cell format (the "s" of a cell)
     std::vector<std::string> cadenas_;
     std::string bytes_hoja_;
     pugi::xml_document hoja_;

@@ -18,9 +18,11 @@ void leo_fila_pre_alerta(const Planilla& hoja, int r, const std::string& archivo
     f.CorreoCons = Trim(hoja.texto(r, 8));
 }
 
-const FuentePlanilla kPreAlerta{
-    "PreAlerta", &Trabajo::idManifPreAlerta, 1, {kCamposFila, kPagoSeAgrega, {}}, &leo_fila_pre_alerta,
-    nullptr};
+constexpr int kColumnas[] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+const FuentePlanilla kPreAlerta{"PreAlerta", &Trabajo::idManifPreAlerta,       1,
+                                kColumnas,   {kCamposFila, kPagoSeAgrega, {}}, &leo_fila_pre_alerta,
+                                nullptr};
 
 } // namespace
 

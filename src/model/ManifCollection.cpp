@@ -7,7 +7,8 @@
 namespace rez {
 
 namespace {
-std::string dia(TDateTime d) {
+// The import list leaves the day empty for a manifest without a date.
+std::string dia_o_vacio(TDateTime d) {
     return d > 0 ? FormatDateTime("dd/mm/yyyy", d) : "";
 }
 } // namespace
@@ -80,7 +81,7 @@ std::vector<fila_importacion> Manifs::cargo_lista_importacion(conocimiento& cono
             guia.id = conoc.existe_conocimiento(guia.numero, guia.manifiesto, 0);
             f.marcada = f.imagen != 1;
             f.numero_manif = item->manif->numero_manif;
-            f.arribo = dia(item->manif->arribo);
+            f.arribo = dia_o_vacio(item->manif->arribo);
             f.archivo = c->archivo;
             filas.push_back(f);
         }
@@ -91,7 +92,8 @@ std::vector<fila_importacion> Manifs::cargo_lista_importacion(conocimiento& cono
 std::vector<fila_manifiesto> Manifs::cargo_lista() const {
     std::vector<fila_manifiesto> filas;
     for (const auto& item : items_)
-        filas.push_back({item->manif->numero_manif, dia(item->manif->arribo), item->manif->master});
+        filas.push_back({item->manif->numero_manif, FormatDateTime("dd/mm/yyyy", item->manif->arribo),
+                         item->manif->master});
     return filas;
 }
 

@@ -69,18 +69,53 @@ std::string archivo_escritura(const std::string& ini_file) {
     return windows_folder() + "/" + ini_file;
 }
 
+// Every line of a key given twice is kept, so that the first one can be read and written.
 void preparo(CSimpleIniA& ini) {
     ini.SetSpaces(false);
-    ini.SetMultiKey(false);
+    ini.SetMultiKey(true);
     ini.SetMultiLine(false);
 }
 
+// The values of a key in the order of their lines; empty when the key is not there.
+std::vector<std::string> valores_de(const CSimpleIniA& ini, const std::string& grupo,
+                                    const std::string& clave) {
+    CSimpleIniA::TNamesDepend entradas;
+    ini.GetAllValues(grupo.c_str(), clave.c_str(), entradas);
+    entradas.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> valores;
+    for (const CSimpleIniA::Entry& e : entradas)
+        valores.emplace_back(e.pItem ? e.pItem : "");
+    return valores;
+}
+
+// A value as the settings files are read: one pair of matching quotes around it, single or
+// double, is not part of it.
+std::string sin_comillas(const std::string& v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A key given twice is read from its first line.
 std::string leo_ini(const std::string& archivo, const std::string& grupo, const std::string& clave) {
     CSimpleIniA ini;
     preparo(ini);
     if (ini.LoadFile(archivo.c_str()) < 0) return {};
-    const char* v = ini.GetValue(grupo.c_str(), clave.c_str(), nullptr);
-    return v ? std::string(v) : std::string();
+    const std::vector<std::string> valores = valores_de(ini, grupo, clave);
+    return valores.empty() ? std::string() : sin_comillas(valores.front());
+}
+
+// Writes over the first line of the key (the one that is read), or adds the key. The later
+// lines of a key given twice stay in the file, written at the end of their section: reading
+// still finds the new value first.
+bool escribo_primero(CSimpleIniA& ini, const std::string& grupo, const std::string& clave,
+                     const std::string& valor) {
+    const std::vector<std::string> anteriores = valores_de(ini, grupo, clave);
+    if (ini.SetValue(grupo.c_str(), clave.c_str(), valor.c_str(), nullptr, true) < 0) return false;
+    for (std::size_t i = 1; i < anteriores.size(); ++i)
+        if (ini.SetValue(grupo.c_str(), clave.c_str(), anteriores[i].c_str(), nullptr, false) < 0)
+            return false;
+    return true;
 }
 
 std::string registro_file() {
@@ -156,7 +191,7 @@ void set_ini(const std::string& ini_file, const std::string& grupo, const std::s
     // A missing file is a new one; a file that exists but cannot be read must not be overwritten.
     if (rc < 0 && fs::exists(fs::path(archivo), ec))
         throw std::runtime_error("No se pudo leer el archivo de configuración \"" + archivo + "\"");
-    if (ini.SetValue(grupo.c_str(), clave.c_str(), valor.c_str()) < 0 || ini.SaveFile(archivo.c_str()) < 0)
+    if (!escribo_primero(ini, grupo, clave, valor) || ini.SaveFile(archivo.c_str()) < 0)
         throw std::runtime_error("No se pudo escribir el archivo de configuración \"" + archivo + "\"");
 }
 

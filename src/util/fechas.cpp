@@ -73,9 +73,12 @@ void DecodeDate(TDateTime d, int& year, int& month, int& day) {
 }
 
 void DecodeTime(TDateTime d, int& hour, int& minute, int& second) {
+    // To the nearest millisecond (a stored 14:07:09 may be a hair below it), then the seconds
+    // are cut, not rounded: 14:07:09.7 is second 9. The time never passes into the next day.
     double frac = d - std::floor(d);
-    long long secs = std::llround(frac * 86400.0);
-    if (secs >= 86400) secs = 86399;
+    long long ms = std::llround(frac * 86400000.0);
+    if (ms >= 86400000) ms = 86399999;
+    const long long secs = ms / 1000;
     hour = static_cast<int>(secs / 3600);
     minute = static_cast<int>((secs / 60) % 60);
     second = static_cast<int>(secs % 60);

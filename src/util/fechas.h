@@ -15,6 +15,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second);
 void DecodeDate(TDateTime d, int& year, int& month, int& day);
+// The time of day in whole seconds; a fraction of a second is cut off.
 void DecodeTime(TDateTime d, int& hour, int& minute, int& second);
 TDateTime DateOf(TDateTime d);
 
@@ -23,7 +24,7 @@ TDateTime Date();
 
 // Writes a date with a pattern: yyyy, yy, mm (month), dd, hh, nn (minutes), ss, letter case
 // not significant; "/" and ":" are the date and time separators; other characters stand for
-// themselves.
+// themselves. Seconds are whole seconds: a fraction is cut off, never rounded up.
 std::string FormatDateTime(std::string_view pattern, TDateTime d);
 
 // The process-wide short date format used by text-to-date conversions without an explicit

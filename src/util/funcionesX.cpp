@@ -11,9 +11,11 @@ namespace rez {
 
 namespace {
 
-// A part of a compact date: digits only, so that "2024-1-5" style texts are not dates.
+// A part of a compact date: leading blanks, which the integer conversion skips, then digits
+// only, so that "2024-1-5" style texts are not dates while "2024 131" is 31 January 2024.
 bool parte_fecha(const std::string& s, std::size_t desde, std::size_t cant, int& out) {
     std::string p = copy_chars(s, desde, cant);
+    p.erase(0, p.find_first_not_of(' '));
     if (p.empty()) return false;
     int v = 0;
     for (char c : p) {

@@ -23,6 +23,19 @@ protected:
         return lista;
     }
 
+    // The catalogs that name codes, and the guides in id order, for the texts of the columns.
+    struct Guias {
+        explicit Guias(DBConn& db) : tipos(db), mon(db), docs(db), cons(db) {
+            cons.SQL().Add("select * from CONOCIMIENTOS order by id");
+            cons.Open();
+        }
+        std::string texto(cou_vistas& v, int i) { return v.doy_texto_item(i, cons, tipos, mon, docs); }
+        tipos_envio tipos;
+        monedas mon;
+        tipo_doc docs;
+        TImpQuery cons;
+    };
+
     void SetUp() override {
         CourierDbTest::SetUp();
         if (IsSkipped()) return;
@@ -62,36 +75,51 @@ TEST_P(VistasTest, LayoutIsReadInPositionOrder) {
     EXPECT_TRUE(columnas[7].a_derecha); // INT
 }
 
+// A hidden view is never shown, even when the table still gives it a position: one that
+// keeps its old place, and one that shares a place with the visible view there.
+TEST_P(VistasTest, HiddenViewsAreNotShownWhateverTheirPosition) {
+    exec(db, "update VISTASCONOC set visible=0 where id=9");
+    exec(db, "update VISTASCONOC set posicion=2 where id=10");
+    cou_vistas v(db);
+    EXPECT_EQ(v.count_visibles(), 8);
+    EXPECT_EQ(v.getvisible(8), nullptr);
+    ASSERT_NE(v.getvisible(1), nullptr);
+    EXPECT_EQ(v.getvisible(1)->id, 2);
+    const std::vector<ColumnaVista> columnas = v.seteo_listview();
+    ASSERT_EQ(columnas.size(), 8u);
+    EXPECT_EQ(columnas[1].titulo, "Consignatario");
+    EXPECT_EQ(columnas[7].titulo, "Obsequio");
+
+    Guias guias(db);
+    EXPECT_EQ(guias.texto(v, 1), "ANA");
+    EXPECT_EQ(guias.texto(v, 8), "");
+}
+
 TEST_P(VistasTest, ItemTextsShowNamesFlagsAndDecimals) {
     cou_vistas v(db);
-    tipos_envio tipos(db);
-    monedas mon(db);
-    tipo_doc docs(db);
-    TImpQuery guias(db);
-    guias.SQL().Add("select * from CONOCIMIENTOS order by id");
-    guias.Open();
+    Guias guias(db);
 
     const std::vector<std::string> primera = {
         "G-1", "ANA", "C - PEQUENAS COMPRAS HASTA USD 100", "DOLAR USA", "12.50", "1.500", "3", "SI", "M1"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), primera[i]) << i;
-    guias.Next();
+        EXPECT_EQ(guias.texto(v, i), primera[i]) << i;
+    guias.cons.Next();
     const std::vector<std::string> segunda = {"G-2", "LUIS", "- NO DETERMINADO", "", "7.00", "0.000", "1",
                                               "NO",  ""};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), segunda[i]) << i;
-    EXPECT_EQ(v.doy_texto_item(9, guias, tipos, mon, docs), "");
+        EXPECT_EQ(guias.texto(v, i), segunda[i]) << i;
+    EXPECT_EQ(guias.texto(v, 9), "");
 
     // The hidden columns, shown through the layout screen's list.
     v.actualizo(muestro_solo(v, {10, 12, 13, 14}));
-    guias.First();
+    guias.cons.First();
     const std::vector<std::string> ocultas = {"CEDULA DE IDENTIDAD", "EURO", "NO", "SI"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), ocultas[i]) << i;
-    guias.Next();
+        EXPECT_EQ(guias.texto(v, i), ocultas[i]) << i;
+    guias.cons.Next();
     const std::vector<std::string> ocultas2 = {"", "LIBRA ESTERLINA", "SI", "NO"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(v.doy_texto_item(i, guias, tipos, mon, docs), ocultas2[i]) << i;
+        EXPECT_EQ(guias.texto(v, i), ocultas2[i]) << i;
 }
 
 TEST_P(VistasTest, ScreenChangesAreWrittenBackAndReadAtTheNextStart) {

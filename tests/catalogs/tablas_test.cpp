@@ -20,6 +20,13 @@ struct Caso {
     std::function<std::string()> pido;
     std::string esperado;
 };
+// A text as an SQL literal for the test's own statements: apostrophes doubled, nothing else.
+std::string literal_sql(const std::string& s) {
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
 std::string n(long long v) {
     return std::to_string(v);
 }
@@ -121,8 +128,50 @@ TEST_P(TablasTest, HostileNamesRunAsDataNotAsStatements) {
     o.doy_codigo("O'Brien");
     EXPECT_EQ(registro.todas(),
               (std::vector<std::string>{"delete from TRANSPORTISTAS where nombre='CARGA; -- NORTE'",
-                                        "select * from OPER where nombre='O Brien'"}));
+                                        "select * from OPER where nombre='O''Brien'"}));
     EXPECT_EQ(count(db, "TRANSPORTISTAS"), 4);
+}
+
+// Carrier and operation names are matched exactly as stored: a trailing blank, quote
+// characters or a backslash are part of the name, and a name that differs only in them is
+// another name.
+TEST_P(TablasTest, CarrierAndOperationNamesMatchExactly) {
+    const std::vector<std::string> nombres = {
+        "CARGA SUR SA ",   " CARGA SUR SA",   "AEROLINEA \"SUR\"",
+        "AEROLINEA `SUR`", "O'HIGGINS CARGO", "BARRA\\",
+    };
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        const std::string k = std::to_string(i);
+        exec(db, "insert into TRANSPORTISTAS (nombre, ruc, prefijo) values (" + literal_sql(nombres[i]) +
+                     ", '2100000000" + k + "', 'S" + k + "')");
+        exec(db, "insert into OPER (codigo, nombre) values ('" + k + "', " + literal_sql(nombres[i]) + ")");
+    }
+    transportista t(db);
+    operaciones o(db);
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        SCOPED_TRACE(nombres[i]);
+        const std::string k = std::to_string(i);
+        // The manifest collection's path: prefix to name, name to RUC.
+        EXPECT_EQ(t.doy_codigo(t.doy_nombre_por_prefijo("S" + k)), "2100000000" + k);
+        EXPECT_EQ(o.doy_codigo(nombres[i]), k);
+        EXPECT_EQ(o.doy_nombre(k), nombres[i]);
+    }
+    // What the quoting of other statements would make of them matches nothing.
+    for (const char* otro :
+         {"CARGA SUR SA", "AEROLINEA  SUR", "AEROLINEA SUR", "OHIGGINS CARGO", "O HIGGINS CARGO"}) {
+        SCOPED_TRACE(otro);
+        EXPECT_EQ(t.doy_codigo(otro), "");
+        EXPECT_EQ(o.doy_codigo(otro), "");
+    }
+    EXPECT_EQ(o.doy_nombre(" 0"), "");
+
+    // Removing takes exactly the named carrier.
+    t.bajo("CARGA SUR SA ");
+    t.bajo("O'HIGGINS CARGO");
+    EXPECT_EQ(count(db, "TRANSPORTISTAS"), 4 + static_cast<int>(nombres.size()) - 2);
+    EXPECT_EQ(t.doy_codigo(" CARGA SUR SA"), "21000000001");
+    EXPECT_EQ(t.doy_codigo("CARGA SUR SA "), "");
+    EXPECT_EQ(t.doy_codigo("O'HIGGINS CARGO"), "");
 }
 
 TEST_P(TablasTest, SmallCodeTables) {

@@ -2,6 +2,8 @@
 #include "db/Obj_DataSet.h"
 #include "soporte/sql_script.h"
 
+#include <map>
+
 using namespace rez;
 using namespace rez::test;
 
@@ -38,6 +40,18 @@ TEST_P(DataSetTest, CopyAnswersCodeAndNameLookupsWithoutStatements) {
     EXPECT_EQ(ImpDataSet.Doy_Valor_Int("nombre", "peso", std::string("NADA"), *data), 0);
     EXPECT_EQ(statements, 0);
     db.observer = nullptr;
+}
+
+TEST_P(DataSetTest, LookupEntriesCarryTheColumnSizes) {
+    TImpQuery q(db);
+    auto data = ImpDataSet.CreateDataSet("envases", q);
+    std::map<std::string, int> largos;
+    for (const TCampo& c : data->campos().items())
+        largos[c.FieldName] = c.Largo;
+    EXPECT_EQ(largos["NOMBRE"], 40);
+    EXPECT_EQ(largos["MONEDA"], 20);
+    EXPECT_GT(largos["CODIGO"], 0);
+    EXPECT_EQ(largos.size(), 4u);
 }
 
 TEST_P(DataSetTest, RenamedLookupNameFindsTheColumnAndTheOldNameNoLonger) {

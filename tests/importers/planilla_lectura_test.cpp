@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,14 @@ template <class F> std::string error_de(F f) {
         return e.what();
     }
     return "";
+}
+
+// A file name as a test name: letters and digits, the rest as "_".
+std::string nombre_de_archivo(const testing::TestParamInfo<const char*>& i) {
+    std::string n = i.param;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
 }
 
 // ------------------------------------------------------------------ one sheet, four writers
@@ -83,13 +92,15 @@ TEST_P(LecturaPorEscritor, TextsNumbersDatesAndEmptyCells) {
         EXPECT_DOUBLE_EQ(p->numero(n.fila, n.columna), n.esperado)
             << "fila " << n.fila << ", columna " << n.columna;
 
-    // Logical values read as 1 and 0; liborcus 0.17 does not import those of .ods files.
-    if (!std::string(GetParam()).ends_with(".ods")) {
-        EXPECT_EQ(p->texto(2, 7), "1");
-        EXPECT_EQ(p->numero(2, 7), 1);
-        EXPECT_EQ(p->texto(3, 7), "0");
-        EXPECT_EQ(p->numero(3, 7), 0);
-    }
+    // Logical values read as 1 and 0.
+    EXPECT_EQ(p->texto(2, 7), "1");
+    EXPECT_EQ(p->numero(2, 7), 1);
+    EXPECT_EQ(p->texto(3, 7), "0");
+    EXPECT_EQ(p->numero(3, 7), 0);
+    EXPECT_EQ(p->celda(2, 7).tipo, TipoCelda::logico);
+    // A date is a date whatever the writer: xlsx keeps it as a number with a date format.
+    EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::fecha);
+    EXPECT_EQ(p->celda(3, 3).tipo, TipoCelda::fecha);
 
     EXPECT_EQ(p->celda(2, 5).tipo, TipoCelda::numero);
     EXPECT_EQ(p->celda(2, 4).tipo, TipoCelda::texto);
@@ -115,12 +126,7 @@ TEST_P(LecturaPorEscritor, NumbersDoNotDependOnTheLocale) {
 INSTANTIATE_TEST_SUITE_P(Escritores, LecturaPorEscritor,
                          testing::Values("lectura.xls", "lectura_xlsxwriter.xlsx", "lectura_openpyxl.xlsx",
                                          "lectura.ods"),
-                         [](const testing::TestParamInfo<const char*>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         nombre_de_archivo);
 
 // ------------------------------------------------------------------ what writers vary in
 
@@ -194,6 +200,87 @@ TEST(LecturaDePlanillas, FormatToldByContentNotByName) {
     }
 }
 
+// ------------------------------------------------------------------ what office suites write
+
+TEST(LecturaDePlanillas, OdsTextsKeepBlanksTabsAndLineBreaks) {
+    // Office suites write a run of blanks as one element with a count, and tabs and line breaks
+    // as elements of their own; several paragraphs are several lines. A line break then reads as
+    // a blank, as in every workbook text.
+    auto p = Planilla::abro(fixture("textos.ods"));
+    struct Caso {
+        int fila;
+        const char* esperado;
+    };
+    for (const Caso& c : std::initializer_list<Caso>{
+             {2, "ana   lopez"},
+             {3, "  UY123  "},
+             {4, "a b"},
+             {5, "x\ty"},
+             {6, "linea 1 linea 2"},
+             {7, "uno dos"},
+             {8, "Ñandú Ávila"},
+         })
+        EXPECT_EQ(p->texto(c.fila, 2), c.esperado) << p->texto(c.fila, 1);
+}
+
+// The same cells saved by the Python writer and by LibreOffice Calc in its three formats:
+// error values (constants or a formula's result) are error cells with their code, whatever
+// the format; .xls keeps them where the reader library sees nothing.
+class CeldasDeOficina : public testing::TestWithParam<const char*> {};
+
+TEST_P(CeldasDeOficina, ErrorValuesAreErrorCells) {
+    auto p = Planilla::abro(fixture(GetParam()));
+    EXPECT_EQ(p->filas(), 7);
+    struct Caso {
+        int fila, columna;
+        const char* codigo;
+    };
+    for (const Caso& c :
+         std::initializer_list<Caso>{{3, 1, "#N/A"}, {4, 3, "#DIV/0!"}, {5, 9, "#N/A"}, {6, 8, "#REF!"}}) {
+        const Celda celda = p->celda(c.fila, c.columna);
+        EXPECT_EQ(celda.tipo, TipoCelda::error) << c.fila << "," << c.columna;
+        EXPECT_EQ(celda.texto, c.codigo) << c.fila << "," << c.columna;
+        EXPECT_EQ(p->texto(c.fila, c.columna), c.codigo);
+    }
+    EXPECT_EQ(p->texto(2, 2), "ana   lopez");
+    EXPECT_EQ(p->texto(2, 7), "099\t123 456");
+    EXPECT_EQ(p->texto(5, 7), "2 916 0000");
+    EXPECT_EQ(p->texto(5, 1), "  UY300000004  ");
+    EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::fecha);
+    EXPECT_EQ(p->numero(2, 3), 31120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escritores, CeldasDeOficina,
+                         testing::Values("prealerta_celdas.xlsx", "prealerta_celdas_libreoffice.xls",
+                                         "prealerta_celdas_libreoffice.xlsx",
+                                         "prealerta_celdas_libreoffice.ods"),
+                         nombre_de_archivo);
+
+TEST(LecturaDePlanillas, LogicalValuesAreNotNumbers) {
+    for (const char* archivo :
+         {"eshop_valor_logico.xls", "eshop_valor_logico.xlsx", "eshop_valor_logico.ods"}) {
+        auto p = Planilla::abro(fixture(archivo));
+        EXPECT_EQ(p->celda(3, 14).tipo, TipoCelda::logico) << archivo;
+        EXPECT_EQ(p->numero(3, 14), 1) << archivo;
+        EXPECT_EQ(p->celda(2, 14).tipo, TipoCelda::numero) << archivo;
+    }
+}
+
+// A workbook kept in the 1904 date system stores serials counted from 1904-01-01; the reader
+// gives every date counted from 1899-12-30, as for any other workbook.
+TEST(LecturaDePlanillas, DatesOfThe1904DateSystem) {
+    for (const char* archivo : {"prealerta_1904.xlsx", "prealerta_1904.ods", "prealerta_1904_libreoffice.xls",
+                                "prealerta_1904_libreoffice.xlsx", "prealerta_1904_libreoffice.ods"}) {
+        auto p = Planilla::abro(fixture(archivo));
+        EXPECT_EQ(p->numero(2, 3), 31120) << archivo; // 1985-03-14
+        EXPECT_EQ(p->numero(3, 3), 36585) << archivo; // 2000-02-29
+        EXPECT_EQ(p->numero(4, 3), 1463) << archivo;  // 1904-01-02
+        EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::fecha) << archivo;
+        // Numbers that are no dates are not moved.
+        EXPECT_EQ(p->texto(2, 5), "1234") << archivo;
+    }
+}
+
 // ------------------------------------------------------------------ bounds
 
 TEST(LecturaDePlanillas, SheetsThatClaimAMillionRows) {
@@ -212,6 +299,18 @@ TEST(LecturaDePlanillas, SheetsThatClaimAMillionRows) {
     EXPECT_EQ(ods->numero(2, 1), 42);
     EXPECT_EQ(ods->texto(500000, 1), "");
     EXPECT_EQ(ods->texto(1000003, 1), "fin");
+}
+
+TEST(LecturaDePlanillas, RowNumbersPastAnyLimitAreNotRead) {
+    // Row numbers past the format's last row, past what 64 bits hold, or signed: those rows,
+    // and the rows without a number after them, are outside the sheet; the sheet's own rows
+    // stay where they are.
+    auto p = Planilla::abro(fixture("filas_enormes.xlsx"));
+    EXPECT_EQ(p->filas(), 4);
+    const std::vector<std::string> esperadas = {"Guia", "dos", "", "cuatro"};
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(p->texto(r, 1), esperadas[static_cast<std::size_t>(r - 1)]) << r;
+    EXPECT_EQ(p->texto(Planilla::kMaxFilas, 1), "");
 }
 
 TEST(LecturaDePlanillas, RowsCountFromTheFirstEvenWhenItIsEmpty) {
@@ -239,6 +338,9 @@ TEST(LecturaDePlanillas, FilesThatCannotBeReadNameTheFile) {
              {fixture("parte_enorme.xlsx"),
               "la parte 'xl/worksheets/sheet1.xml' es demasiado grande (más de 64 MB)"},
              {fixture("no_existe.xls"), "no se pudo abrir el archivo"},
+             // Its content part declares 300 bytes and holds more than 64 MB: read no further
+             // than the declared size, and refused.
+             {fixture("ods_tamano_falso.ods"), "la parte 'content.xml' está dañada"},
              // Found by fuzzing: a part claiming 2 GB of compressed bytes in a 2 kB file.
              {test::source_path("fuzz/hallazgos/planilla_ods-orcus-tamano-comprimido.ods"),
               "una parte dice ocupar más que el archivo"},

@@ -2,6 +2,7 @@
 #include "model/ManifCollection.h"
 #include "model/cou_conocimiento.h"
 #include "model_fixture.h"
+#include "util/text.h"
 
 using namespace rez;
 using namespace rez::test;
@@ -151,6 +152,36 @@ TEST_P(CollectionsTest, ImportListShowsEveryGuideWithItsStateAndFindsRecordedOne
     EXPECT_EQ(filas[0].arribo, "");
     EXPECT_EQ(filas[0].archivo, "a.xml");
     EXPECT_EQ(g.conoc->id, 50);
+}
+
+// Only the import list leaves the day of a manifest without a date empty; the manifest list
+// writes every date as it is, day zero included.
+TEST_P(CollectionsTest, ManifestListWritesEveryDate) {
+    struct Caso {
+        TDateTime arribo;
+        const char* lista;       // cargo_lista
+        const char* importacion; // cargo_lista_importacion
+    };
+    const std::vector<Caso> casos = {
+        {EncodeDate(2024, 3, 11) + 0.6, "11/03/2024", "11/03/2024"},
+        {0, "30/12/1899", ""},
+        {-1, "29/12/1899", ""},
+    };
+    for (const Caso& c : casos) {
+        ItemManif& item = manifs->doy_item("JR" + FloatToStr(c.arribo), c.arribo, -1);
+        item.manif->master = "M-" + FloatToStr(c.arribo);
+        item.conocs->add().conoc->inicializo();
+    }
+    const std::vector<fila_manifiesto> lista = manifs->cargo_lista();
+    conocimiento conoc(db, entorno(), false);
+    const std::vector<fila_importacion> importacion = manifs->cargo_lista_importacion(conoc);
+    ASSERT_EQ(lista.size(), casos.size());
+    ASSERT_EQ(importacion.size(), casos.size());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        EXPECT_EQ(lista[i].arribo, casos[i].lista) << i;
+        EXPECT_EQ(lista[i].master, "M-" + FloatToStr(casos[i].arribo)) << i;
+        EXPECT_EQ(importacion[i].arribo, casos[i].importacion) << i;
+    }
 }
 
 REZ_ON_BOTH_ENGINES(CollectionsTest);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,51 @@ TEST_F(IniTest, SetIniWritesKeyEqualsValueAndKeepsTheRest) {
     EXPECT_EQ(get_ini("IMPORTACION.INI", "yumo", "ext"), "XML2");
     EXPECT_EQ(get_ini("IMPORTACION.INI", "Yumo", "Dir_In"), "/ñandú/b=c");
     EXPECT_EQ(get_ini("IMPORTACION.INI", "NUEVA", "CLAVE"), "1");
+}
+
+// A key given twice is read from its first line; one pair of matching quotes around a value
+// is not part of it.
+TEST_F(IniTest, GetIniTakesTheFirstOfTwiceGivenKeysWithoutSurroundingQuotes) {
+    write_file(win_ + "/IMPORTACION.INI",
+               "[JRX]\nIN=/primera\nin=/segunda\nTEMP=\"/tmp/jrx\"\nEXT='xml'\n"
+               "[VALORES]\nmixtas='xml\"\nsolo=\"\nvacias=\"\"\nblancos=  'a b'  \ndobles=''x''\n"
+               "medio=a\"b\"c\nadentro=\"a\" y \"b\"\n"
+               "[JRX]\nIN=/tercera\nEXT=txt\n");
+    struct Caso {
+        const char *grupo, *clave, *esperado;
+    };
+    for (const Caso& c : std::initializer_list<Caso>{
+             {"JRX", "IN", "/primera"}, // the same key in another letter case, or in a repeated section
+             {"JRX", "TEMP", "/tmp/jrx"},
+             {"JRX", "EXT", "xml"},
+             {"VALORES", "mixtas", "'xml\""}, // quotes that do not match stay
+             {"VALORES", "solo", "\""},
+             {"VALORES", "vacias", ""},
+             {"VALORES", "blancos", "a b"},
+             {"VALORES", "dobles", "'x'"}, // one pair only
+             {"VALORES", "medio", "a\"b\"c"},
+             {"VALORES", "adentro", "a\" y \"b"},
+         })
+        EXPECT_EQ(get_ini("IMPORTACION.INI", c.grupo, c.clave), c.esperado) << c.grupo << " " << c.clave;
+}
+
+// The dialog's write goes over the line that is read, so that what it wrote is what the next
+// batch reads; the other lines of the key stay.
+TEST_F(IniTest, SetIniWritesOverTheFirstOfTwiceGivenKeys) {
+    const std::string file = win_ + "/IMPORTACION.INI";
+    write_file(file, "[YUMO]\nIN=/primera\nTEMP=/t\nin=/segunda\n[ESHOP]\nEXT=xls\n");
+    set_ini("IMPORTACION.INI", "YUMO", "IN", "/nueva");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "YUMO", "IN"), "/nueva");
+    const std::string text = read_file(file);
+    EXPECT_EQ(text.find("/primera"), std::string::npos) << text;
+    EXPECT_NE(text.find("=/segunda"), std::string::npos) << text;
+    EXPECT_LT(text.find("=/nueva"), text.find("=/segunda")) << text;
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "YUMO", "TEMP"), "/t");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "ESHOP", "EXT"), "xls");
+
+    set_ini("IMPORTACION.INI", "ESHOP", "EXT", "'xlsx'");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "ESHOP", "EXT"), "xlsx");
+    EXPECT_NE(read_file(file).find("EXT='xlsx'"), std::string::npos);
 }
 
 TEST_F(IniTest, SetIniUsesAPathOnlyWhenItNamesTheWindowsFolder) {

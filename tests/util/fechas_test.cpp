@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,27 @@ TEST(Dates, FormatDateTimePatterns) {
     for (const auto& [pattern, expected] : cases)
         EXPECT_EQ(FormatDateTime(pattern, d), expected) << pattern;
     EXPECT_EQ(FormatDateTime("yyyy", EncodeDate(987, 6, 5)), "0987");
+}
+
+TEST(Dates, FormatDateTimeCutsFractionsOfASecond) {
+    const TDateTime dia = EncodeDate(2024, 3, 5);
+    const double segundo = 1.0 / 86400;
+    struct Caso {
+        TDateTime valor;
+        const char* esperado;
+    };
+    for (const Caso& c : std::initializer_list<Caso>{
+             {dia + EncodeTime(14, 7, 9) + 0.7 * segundo, "05/03/2024 14:07:09"},
+             {dia + EncodeTime(14, 7, 9) + 0.5 * segundo, "05/03/2024 14:07:09"},
+             {dia + EncodeTime(14, 7, 59) + 0.999 * segundo, "05/03/2024 14:07:59"},
+             {dia + EncodeTime(14, 59, 59) + 0.6 * segundo, "05/03/2024 14:59:59"},
+             // The last second of a day stays in that day.
+             {dia + EncodeTime(23, 59, 59) + 0.9 * segundo, "05/03/2024 23:59:59"},
+             // A whole second stored a hair below itself is still that second.
+             {dia + EncodeTime(14, 7, 9) - 1e-11, "05/03/2024 14:07:09"},
+             {dia + EncodeTime(14, 7, 9), "05/03/2024 14:07:09"},
+         })
+        EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", c.valor), c.esperado) << c.esperado;
 }
 
 class ShortDates : public testing::Test {

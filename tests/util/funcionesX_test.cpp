@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CompactDateCase{"20240100", 0, 0, 0}, CompactDateCase{"00000101", 0, 0, 0},
                     CompactDateCase{"202401", 0, 0, 0}, CompactDateCase{"2024", 0, 0, 0},
                     CompactDateCase{"", 0, 0, 0}, CompactDateCase{"2024-1-5", 0, 0, 0},
-                    CompactDateCase{"ABCD0101", 0, 0, 0}, CompactDateCase{"18991230", 0, 0, 0}));
+                    CompactDateCase{"ABCD0101", 0, 0, 0}, CompactDateCase{"18991230", 0, 0, 0},
+                    // Each part may start with blanks, as the integer conversion skips them;
+                    // blanks after digits, or a part of blanks only, are no number.
+                    CompactDateCase{"2024 131", 2024, 1, 31}, CompactDateCase{" 2024131", 0, 0, 0},
+                    CompactDateCase{"   1 1 1", 1, 1, 1}, CompactDateCase{"20241 31", 0, 0, 0},
+                    CompactDateCase{"2024  31", 0, 0, 0}, CompactDateCase{"202401  ", 0, 0, 0},
+                    CompactDateCase{"2024 1 3", 2024, 1, 3}));
 
 TEST(CompactDateFormat, ReadingSetsTheShortDateFormatWritingDoesNot) {
     ShortDateFormatGuard guard;
