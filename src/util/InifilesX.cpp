@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <pwd.h>
 #include <stdexcept>
 #include <system_error>
@@ -76,6 +78,17 @@ void preparo(CSimpleIniA& ini) {
     ini.SetMultiLine(false);
 }
 
+// The library measures a file by seeking to its end, which on a folder gives a size it then
+// tries to allocate; only a regular file (or a link to one) is read, and read here.
+SI_Error cargo(CSimpleIniA& ini, const std::string& archivo) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(archivo), ec)) return SI_FILE;
+    std::ifstream in(archivo, std::ios::binary);
+    std::string contenido((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !in.is_open()) return SI_FILE;
+    return ini.LoadData(contenido);
+}
+
 // The values of a key in the order of their lines; empty when the key is not there.
 std::vector<std::string> valores_de(const CSimpleIniA& ini, const std::string& grupo,
                                     const std::string& clave) {
@@ -100,7 +113,7 @@ std::string sin_comillas(const std::string& v) {
 std::string leo_ini(const std::string& archivo, const std::string& grupo, const std::string& clave) {
     CSimpleIniA ini;
     preparo(ini);
-    if (ini.LoadFile(archivo.c_str()) < 0) return {};
+    if (cargo(ini, archivo) < 0) return {};
     const std::vector<std::string> valores = valores_de(ini, grupo, clave);
     return valores.empty() ? std::string() : sin_comillas(valores.front());
 }
@@ -187,7 +200,7 @@ void set_ini(const std::string& ini_file, const std::string& grupo, const std::s
 
     CSimpleIniA ini;
     preparo(ini);
-    SI_Error rc = ini.LoadFile(archivo.c_str());
+    SI_Error rc = cargo(ini, archivo);
     // A missing file is a new one; a file that exists but cannot be read must not be overwritten.
     if (rc < 0 && fs::exists(fs::path(archivo), ec))
         throw std::runtime_error("No se pudo leer el archivo de configuración \"" + archivo + "\"");
