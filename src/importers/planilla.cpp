@@ -1,6 +1,7 @@
 #include "importers/planilla.h"
 
 #include "importers/planilla_formatos.h"
+#include "util/avance_lectura.h"
 #include "util/digitos.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
@@ -123,6 +124,7 @@ bool serial_iso(std::string_view s, double& out) {
 
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
+    avance_en_fila(fila, filas_);
     Celda c = leo_celda(fila - 1, columna - 1);
     // Line breaks typed in a cell become blanks, and no other control character goes on.
     if (!c.texto.empty()) c.texto = limpio_texto_celda(c.texto);

@@ -1,5 +1,6 @@
 #include "util/funcionesX.h"
 
+#include "util/avance_lectura.h"
 #include "util/digitos.h"
 #include "util/text.h"
 
@@ -40,6 +41,7 @@ bool mismo_nombre(const char* nombre, const std::string& buscado) {
 
 // Text of the first direct child element so named, when its whole content is one text node.
 std::string valor_crudo(const pugi::xml_node& nodo, const std::string& nombre_nodo) {
+    avance_en(nodo);
     for (pugi::xml_node hijo = nodo.first_child(); hijo; hijo = hijo.next_sibling()) {
         if (hijo.type() != pugi::node_element || !mismo_nombre(hijo.name(), nombre_nodo)) continue;
         pugi::xml_node texto = hijo.first_child();
