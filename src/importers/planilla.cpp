@@ -2,6 +2,7 @@
 
 #include "importers/planilla_formatos.h"
 #include "util/avance_lectura.h"
+#include "util/digitos.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -109,16 +110,6 @@ std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
     if (static_cast<long long>(bytes.size()) <= kMaxBytesParte && !bytes.empty() && es_xml_2003(bytes))
         return abro_xml_2003(ruta, bytes);
     throw error_planilla(ruta, kNoEsPlanilla);
-}
-
-bool digitos(std::string_view s, std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > s.size()) return false;
-    out = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
 }
 
 bool serial_iso(std::string_view s, double& out) {
