@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build folder writes rezadavede_<version>_<arch>.deb.
-# It holds what `cmake --install` installs (program, menu entry, icon) plus example settings.
+# It holds what `cmake --install` installs: program, menu entry, icon, systemd units, example
+# settings, and the embedded default's schema, samples and setup command.
 include(GNUInstallDirs)
 
 # Packaging takes the program as built: build it first (`cmake --build build --target
@@ -8,6 +9,15 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/IMPORTACION.INI ${CMAKE_SOURCE_DIR}/packaging/rezadavede.ini
         DESTINATION ${CMAKE_INSTALL_DATADIR}/rezadavede/ejemplo)
+
+# The embedded default from the package alone: the courier schema, its reference data and the
+# sample files, and the setup itself as a command (the same script the source tree runs, which
+# finds them beside its own folder).
+install(FILES ${CMAKE_SOURCE_DIR}/db/courier_schema.sql ${CMAKE_SOURCE_DIR}/db/reference_data.sql
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/rezadavede/db)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rezadavede/samples)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/setup-default.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME rezadavede-preparar)
 
 set(CPACK_PACKAGE_NAME rezadavede)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -24,8 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the ODBC driver manager's tools, the window's platform plugins, and the database drivers.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "unixodbc, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsqliteodbc, odbc-postgresql")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3")
+# rezadavede-preparar creates the embedded database with sqlite3.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsqliteodbc, odbc-postgresql, sqlite3")
 include(CPack)
 
 # Builds the package and looks inside it; cheap enough for every test run.

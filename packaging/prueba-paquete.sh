@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder and checks what it holds and declares.
+# Builds the Debian package from a build folder, checks what it holds and declares, and, from
+# the package alone unpacked into a throwaway folder, prepares the embedded default for a fresh
+# user and runs a headless batch and save on the samples.
 #   packaging/prueba-paquete.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,16 +17,55 @@ echo "$campos"
 falla=0
 for ruta in ./usr/bin/rezadavede ./usr/share/applications/rezadavede.desktop \
   ./usr/share/icons/hicolor/scalable/apps/rezadavede.svg \
-  ./usr/share/rezadavede/ejemplo/IMPORTACION.INI ./usr/share/rezadavede/ejemplo/rezadavede.ini; do
+  ./usr/share/rezadavede/ejemplo/IMPORTACION.INI ./usr/share/rezadavede/ejemplo/rezadavede.ini \
+  ./usr/bin/rezadavede-unidades ./usr/lib/systemd/user/rezadavede@.service \
+  ./usr/lib/systemd/user/rezadavede@.timer ./usr/bin/rezadavede-preparar \
+  ./usr/share/rezadavede/db/courier_schema.sql ./usr/share/rezadavede/db/reference_data.sql \
+  ./usr/share/rezadavede/samples/yumo/yumo_20240311.xml ./usr/share/rezadavede/samples/ref_documentos.txt; do
   grep -q " $ruta\$" <<<"$contenido" || { echo "falta en el paquete: $ruta" >&2; falla=1; }
 done
+# The unattended service starts the packaged program, wherever the build was configured to go.
+servicio=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/rezadavede@.service 2>/dev/null || true)
+grep -qx 'ExecStart=/usr/bin/rezadavede --lote=%i --importar --reposo=10' <<<"$servicio" ||
+  { echo "el servicio del paquete no arranca /usr/bin/rezadavede" >&2; falla=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in unixodbc qt6-qpa-plugins libodbc2 libqt6widgets6 libpugixml1v5 libcurl4 libfreexl1 \
   liborcus-0.17-0 libzip4 libsimpleini1; do
   grep -Eq "(^|, )$dep( |,|\$)" <<<"$depends" || { echo "falta en Depends: $dep" >&2; falla=1; }
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for dep in libsqliteodbc odbc-postgresql; do
+for dep in libsqliteodbc odbc-postgresql sqlite3; do
   grep -Eq "(^|, )$dep( |,|\$)" <<<"$recommends" || { echo "falta en Recommends: $dep" >&2; falla=1; }
+done
+[ "$falla" = 0 ] || exit 1
+
+# A fresh user with nothing but the package: no settings, no data source, no database.
+raiz="$out/raiz"
+casa="$out/casa"
+dpkg-deb -x "$deb" "$raiz"
+mkdir -p "$casa"
+corrida=0
+(
+  unset WINDIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME REZ_WORK_AREA ODBCSYSINI
+  export HOME="$casa" ODBCINI="$casa/.odbc.ini"
+  "$raiz/usr/bin/rezadavede-preparar" --unidades >"$out/preparar.txt" 2>&1 || { cat "$out/preparar.txt"; exit 10; }
+  cd "$casa/.config/rezadavede"
+  "$raiz/usr/bin/rezadavede" --lote=jrx --importar --lote=yumo --importar --lote=viajes --importar \
+    --lote=preAlerta --importar --lote=eShop --importar >"$out/corrida.txt" 2>"$out/errores.txt"
+) || corrida=$?
+if [ "$corrida" != 0 ]; then
+  echo "la corrida desde el paquete termino con $corrida" >&2
+  cat "$out/corrida.txt" "$out/errores.txt" >&2
+  exit 1
+fi
+grabadas=$(grep -c ' ingresada correctamente$' "$out/corrida.txt" || true)
+echo "desde el paquete: $grabadas guias grabadas"
+[ "$grabadas" -gt 0 ] || { echo "la corrida desde el paquete no grabo guias" >&2; falla=1; }
+for clase in jrx yumo viajes prealerta eshop; do
+  ls "$casa/rezadavede/$clase/temp/Procesados/"*.pro >/dev/null 2>&1 ||
+    { echo "no se proceso ningun ejemplo de $clase" >&2; falla=1; }
+done
+for unidad in rezadavede-jrx.path rezadavede-yumo.path rezadavede-eShop.path rezadavede@.service.d/operador.conf; do
+  [ -f "$casa/.config/systemd/user/$unidad" ] || { echo "rezadavede-preparar --unidades no escribio $unidad" >&2; falla=1; }
 done
 exit $falla

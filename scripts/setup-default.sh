@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
 # Prepares the embedded default for the user who runs it: a SQLite courier database created
 # from db/, the ODBC data source DBCOURIER in the user's own odbc.ini (never /etc), a work
-# area holding copies of samples/, and the settings files a first start needs. Idempotent:
-# what exists is kept.
+# area holding copies of samples/, and the settings files a first start needs; with
+# --unidades, also the systemd user units of unattended imports. Idempotent: what exists is
+# kept. The package installs this same script as rezadavede-preparar.
+#   setup-default.sh [--unidades]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+aqui=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
+# db/ and samples/: at the top of the source tree, or in the data folder of an installation.
+if [ -d "$aqui/../db" ]; then
+  root=$(cd "$aqui/.." && pwd)
+else
+  root=$(cd "$aqui/../share/rezadavede" && pwd)
+fi
+unidades=no
+for arg in "$@"; do
+  case "$arg" in
+  --unidades) unidades=si ;;
+  *) echo "Argumento desconocido: $arg (use --unidades)" >&2; exit 2 ;;
+  esac
+done
+command -v sqlite3 >/dev/null || { echo "Falta sqlite3: sudo apt-get install sqlite3" >&2; exit 1; }
 
 config=${WINDIR:-${XDG_CONFIG_HOME:-$HOME/.config}/rezadavede}
 data=${XDG_DATA_HOME:-$HOME/.local/share}/rezadavede
@@ -85,3 +101,12 @@ fi
 for f in "$exe_ini" "$config/PROXY.INI"; do
   if [ -f "$f" ]; then chmod 600 "$f"; fi
 done
+
+# The units read the folders of IMPORTACION.INI, written above.
+if [ "$unidades" = si ]; then
+  if [ -x "$aqui/rezadavede-unidades" ]; then
+    "$aqui/rezadavede-unidades"
+  else
+    "$root/packaging/rezadavede-unidades"
+  fi
+fi

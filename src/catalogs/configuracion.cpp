@@ -1,6 +1,7 @@
 #include "catalogs/configuracion.h"
 
 #include "catalogs/consulta.h"
+#include "db/lineas_sql.h"
 #include "util/InifilesX.h"
 #include "util/text.h"
 
@@ -28,7 +29,7 @@ namespace {
 const char* const kSeccion = "VAN";
 
 std::string uno_o_cero(bool b) {
-    return b ? "1," : "0,";
+    return b ? "1" : "0";
 }
 } // namespace
 
@@ -91,24 +92,32 @@ void configuracion::cargo() {
 }
 
 void configuracion::salvo() {
-    ejecuto(cons,
-            {"update CONFIGURACION", "set lugar=" + cons.StrQuoted(casilla) + ",",
-             "declarante=" + cons.StrQuoted(declarante) + ",", "prefijo=" + cons.StrQuoted(prefijo) + ",",
-             "agrega_prefijo=" + uno_o_cero(agrega_prefijo), "quitar_espacios=" + uno_o_cero(quitar_espacios),
-             "lugar_guia=" + uno_o_cero(lugar_guia_igual_manif), "salvar_resp=" + uno_o_cero(salvar_resp),
-             "cliente_msg_imp=" + IntToStr(cliente_msg_imp) + ",",
-             "cliente_msg_exp=" + IntToStr(cliente_msg_exp) + ",",
-             "tipo_envio_dna=" + IntToStr(tipo_envio_dna) + ",", "cantEnvios = " + IntToStr(cantEnvios) + ",",
-             "sustituir_especiales=" + uno_o_cero(sustituir_especiales),
-             "car_especiales=" + cons.StrQuoted(car_especiales) + ",", "email=" + cons.StrQuoted(email) + ",",
-             "userdna=" + cons.StrQuoted(userdna) + ",", "passdna=" + cons.StrQuoted(passdna) + ",",
-             "garante=" + cons.StrQuoted(ruc)});
+    ejecuto(cons, lineas_update("update CONFIGURACION",
+                                {
+                                    "set lugar=" + cons.StrQuoted(casilla),
+                                    "declarante=" + cons.StrQuoted(declarante),
+                                    "prefijo=" + cons.StrQuoted(prefijo),
+                                    "agrega_prefijo=" + uno_o_cero(agrega_prefijo),
+                                    "quitar_espacios=" + uno_o_cero(quitar_espacios),
+                                    "lugar_guia=" + uno_o_cero(lugar_guia_igual_manif),
+                                    "salvar_resp=" + uno_o_cero(salvar_resp),
+                                    "cliente_msg_imp=" + IntToStr(cliente_msg_imp),
+                                    "cliente_msg_exp=" + IntToStr(cliente_msg_exp),
+                                    "tipo_envio_dna=" + IntToStr(tipo_envio_dna),
+                                    "cantEnvios = " + IntToStr(cantEnvios),
+                                    "sustituir_especiales=" + uno_o_cero(sustituir_especiales),
+                                    "car_especiales=" + cons.StrQuoted(car_especiales),
+                                    "email=" + cons.StrQuoted(email),
+                                    "userdna=" + cons.StrQuoted(userdna),
+                                    "passdna=" + cons.StrQuoted(passdna),
+                                    "garante=" + cons.StrQuoted(ruc),
+                                }));
 
     ejecuto(cons, {"delete from VALIDACIONES"});
     for (int i = 0; i < validaciones.Count(); ++i) {
         const conf_validacion& v = validaciones.getitem(i);
-        ejecuto(cons, {"insert into VALIDACIONES (campo,validar) values (",
-                       cons.StrQuoted(UpperCase(v.campo)) + ",", v.validar ? "1)" : "0)"});
+        ejecuto(cons, lineas_insert("insert into VALIDACIONES (campo,validar) values (",
+                                    {cons.StrQuoted(UpperCase(v.campo)), uno_o_cero(v.validar)}));
     }
 
     set_ini("", kSeccion, "ENTRADA", dir_in);

@@ -6,13 +6,13 @@
 #include "db/ImpQuery.h"
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace rez::catalogo {
 
-using Lineas = std::initializer_list<std::string>;
+// The lines of a statement: written in place, or built (db/lineas_sql.h).
+using Lineas = const std::vector<std::string>&;
 
 // Closes the cursor and puts the lines as the new statement, one line each.
 void preparo(TImpQuery& q, Lineas lineas);

@@ -1,6 +1,7 @@
 #include "catalogs/lugares.h"
 
 #include "catalogs/consulta.h"
+#include "db/lineas_sql.h"
 #include "util/text.h"
 
 namespace rez {
@@ -9,7 +10,8 @@ using namespace catalogo;
 
 namespace {
 const char* const kPaisMismo = "000"; // the row that stands for the country itself
-}
+const char* const kInsertRefLugar = "insert into REF_LUGAR (codigo,lugar,nombre) values(";
+} // namespace
 
 lugares::lugares(DBConn& db, DBConn& dbCarga)
     : cons(db), cons_pais(db), cons_ref(dbCarga), cons_en_cliente(db) {}
@@ -157,8 +159,7 @@ std::string lugares::doy_cod_lugar(const std::string& s) {
     const std::string iso = cons_ref.StrQuoted(pais + " " + lugar);
     abro(cons_ref, {"select * from REF_LUGAR where codigo=" + iso});
     if (cons_ref.Eof())
-        ejecuto(cons_ref, {"insert into REF_LUGAR (codigo,lugar,nombre) values(", iso + ",", iso + ",",
-                           cons_ref.StrQuoted(nombre) + ")"});
+        ejecuto(cons_ref, lineas_insert(kInsertRefLugar, {iso, iso, cons_ref.StrQuoted(nombre)}));
     return resultado;
 }
 
@@ -172,12 +173,11 @@ void lugares::alta_referencia(const std::string& ref, const std::string& iso, co
         const std::string q_ref = cons_ref.StrQuoted(left_chars(ref, 6));
         abro(cons_ref, {"select * from REF_LUGAR where", "codigo=" + q_ref + " and ", "lugar=" + q_iso});
         if (cons_ref.Eof())
-            ejecuto(cons_ref, {"insert into REF_LUGAR (codigo,lugar,nombre) values(", q_ref + ",",
-                               q_iso + ",", cons_ref.StrQuoted(nombre) + ")"});
+            ejecuto(cons_ref, lineas_insert(kInsertRefLugar, {q_ref, q_iso, cons_ref.StrQuoted(nombre)}));
     } else {
         abro(cons_ref, {"select * from REF_LUGAR where", "codigo=" + q_iso + " and ", "lugar=" + q_iso});
         if (cons_ref.Eof())
-            ejecuto(cons_ref, {"insert into REF_LUGAR (codigo,lugar) values(", q_iso + ",", q_iso + ")"});
+            ejecuto(cons_ref, lineas_insert("insert into REF_LUGAR (codigo,lugar) values(", {q_iso, q_iso}));
         borro_otras();
     }
 }

@@ -1,6 +1,7 @@
 #include "catalogs/transportista.h"
 
 #include "catalogs/consulta.h"
+#include "db/lineas_sql.h"
 
 namespace rez {
 
@@ -45,9 +46,8 @@ std::string transportista::doy_ruc_nombre(const std::string& nom) {
 void transportista::salvo(const std::string& nombre, const std::string& ruc, const std::string& prefijo) {
     abro(cons, {"select * from TRANSPORTISTAS where nombre=" + cons.StrQuoted(nombre)});
     if (cons.Eof())
-        ejecuto(cons,
-                {"insert into TRANSPORTISTAS (nombre,ruc,prefijo) values (", cons.StrQuoted(nombre) + ",",
-                 cons.StrQuoted(ruc) + ",", cons.StrQuoted(prefijo) + ")"});
+        ejecuto(cons, lineas_insert("insert into TRANSPORTISTAS (nombre,ruc,prefijo) values (",
+                                    {cons.StrQuoted(nombre), cons.StrQuoted(ruc), cons.StrQuoted(prefijo)}));
     else
         ejecuto(cons, {"update TRANSPORTISTAS", "set ruc=" + cons.StrQuoted(ruc),
                        ", prefijo=" + cons.StrQuoted(prefijo), "where nombre=" + cons.StrQuoted(nombre)});

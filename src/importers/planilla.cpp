@@ -1,6 +1,8 @@
 #include "importers/planilla.h"
 
 #include "importers/planilla_formatos.h"
+#include "util/avance_lectura.h"
+#include "util/digitos.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -110,16 +112,6 @@ std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
     throw error_planilla(ruta, kNoEsPlanilla);
 }
 
-bool digitos(std::string_view s, std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > s.size()) return false;
-    out = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
 bool serial_iso(std::string_view s, double& out) {
     int y, m, d, hh = 0, nn = 0, ss = 0;
     if (!digitos(s, 0, 4, y) || !digitos(s, 5, 2, m) || !digitos(s, 8, 2, d) || !TryEncodeDate(y, m, d, out))
@@ -132,6 +124,7 @@ bool serial_iso(std::string_view s, double& out) {
 
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
+    avance_en_fila(fila, filas_);
     Celda c = leo_celda(fila - 1, columna - 1);
     // Line breaks typed in a cell become blanks, and no other control character goes on.
     if (!c.texto.empty()) c.texto = limpio_texto_celda(c.texto);

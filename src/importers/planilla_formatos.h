@@ -15,8 +15,6 @@ namespace rez {
 // An error of the workbook `ruta`: "No se pudo leer la planilla 'name': motivo".
 std::runtime_error error_planilla(const std::string& ruta, const std::string& motivo);
 
-// Digits at s[pos, pos+n) as a number; false when they are not all digits.
-bool digitos(std::string_view s, std::size_t pos, std::size_t n, int& out);
 // A date written "2024-02-29", or "2024-02-29T13:30:00" with its time (fractions of a second
 // ignored), as a serial day number; false when it is no date.
 bool serial_iso(std::string_view s, double& out);

@@ -6,6 +6,7 @@
 // of paragraphs, runs of blanks, tabs and line breaks.
 #include "importers/planilla_formatos.h"
 
+#include "util/digitos.h"
 #include "util/text.h"
 
 #include <pugixml.hpp>
@@ -45,13 +46,8 @@ std::string_view valor(pugi::xml_node n, const char* nombre) {
 
 // A repeat count: 1 when absent or not a number, never more than `maximo`.
 long long repeticiones(pugi::xml_node n, const char* nombre, long long maximo) {
-    const std::string_view v = valor(n, nombre);
-    if (v.empty()) return 1;
     long long r = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return 1;
-        r = std::min(r * 10 + (c - '0'), maximo);
-    }
+    if (!entero_acotado(valor(n, nombre), maximo, r)) return 1;
     return std::max(r, 1LL);
 }
 

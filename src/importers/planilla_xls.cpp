@@ -7,6 +7,7 @@
 #include "importers/planilla_formatos.h"
 
 #include "importers/planilla_xls_biff.h"
+#include "util/digitos.h"
 #include "util/escritura.h"
 #include "util/fechas.h"
 #include "util/proceso_hijo.h"

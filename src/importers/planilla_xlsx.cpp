@@ -8,6 +8,7 @@
 // own date system, and the sheet's declared dimension together with the extent of its cells.
 #include "importers/planilla_formatos.h"
 
+#include "util/digitos.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
@@ -105,11 +106,9 @@ bool referencia(std::string_view ref, long long& fila, long long& columna) {
     columna = 0;
     while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && columna < 100000)
         columna = columna * 26 + (ref[i++] - 'A' + 1);
-    fila = 0;
-    std::size_t d = i;
-    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && fila < 100000000)
-        fila = fila * 10 + (ref[i++] - '0');
-    if (i == 0 || i == d || i != ref.size()) return false;
+    // Nine digits at most, leading zeros aside.
+    constexpr long long kTopeFila = 1000000000;
+    if (i == 0 || !entero_acotado(ref.substr(i), kTopeFila, fila) || fila >= kTopeFila) return false;
     --fila;
     --columna;
     return true;
@@ -120,11 +119,8 @@ bool referencia(std::string_view ref, long long& fila, long long& columna) {
 // read, nor the rows without a number that follow it, and nothing overflows.
 long long numero_de_fila(std::string_view r) {
     long long n = 0;
-    for (char c : r) {
-        if (c < '0' || c > '9') return Planilla::kMaxFilas;
-        n = std::min<long long>(n * 10 + (c - '0'), Planilla::kMaxFilas + 1LL);
-    }
-    return n == 0 ? Planilla::kMaxFilas : std::min<long long>(n - 1, Planilla::kMaxFilas);
+    if (!entero_acotado(r, Planilla::kMaxFilas + 1LL, n) || n == 0) return Planilla::kMaxFilas;
+    return std::min<long long>(n - 1, Planilla::kMaxFilas);
 }
 
 // An xsd:boolean attribute.

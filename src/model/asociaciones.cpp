@@ -29,24 +29,23 @@ void asociaciones::salvo(int idConoc, TImpQuery& cons) {
     int posicion = 0;
     for (const asociacion& a : *this) {
         nueva_sentencia(cons);
-        cons.SQL().Add("Insert into CONOC_ASOC (idcono,orden) values(");
-        cons.SQL().Add(num(idConoc) + ",");
-        cons.SQL().Add(num(posicion) + ")");
+        cons.SQL().lines() =
+            lineas_insert("Insert into CONOC_ASOC (idcono,orden) values(", {num(idConoc), num(posicion)});
         cons.ExecSQL();
         nueva_sentencia(cons);
-        auto& s = cons.SQL();
-        s.Add("update CONOC_ASOC set ");
-        s.Add("tipo_doc=" + num(a.tipo_doc) + ",");
-        s.Add("cantidad=" + num(a.cantidad) + ",");
-        s.Add("num_doc=" + cons.StrQuoted(a.numero_doc) + ",");
-        s.Add("aduana=" + num(a.aduana) + ",");
-        s.Add("ano=" + num(a.ano_prese) + ",");
-        s.Add("serie=" + num(a.nume_serie) + ",");
-        s.Add("estado=" + num(a.estado) + ",");
-        s.Add(std::string("numerado=") + bit(a.numerado) + ",");
-        s.Add("operacion=" + cons.StrQuoted(a.operacion));
-        s.Add("where idcono=" + num(idConoc));
-        s.Add("and orden=" + num(posicion));
+        cons.SQL().lines() = lineas_update("update CONOC_ASOC set ",
+                                           {
+                                               "tipo_doc=" + num(a.tipo_doc),
+                                               "cantidad=" + num(a.cantidad),
+                                               "num_doc=" + cons.StrQuoted(a.numero_doc),
+                                               "aduana=" + num(a.aduana),
+                                               "ano=" + num(a.ano_prese),
+                                               "serie=" + num(a.nume_serie),
+                                               "estado=" + num(a.estado),
+                                               "numerado=" + bit(a.numerado),
+                                               "operacion=" + cons.StrQuoted(a.operacion),
+                                           },
+                                           {"where idcono=" + num(idConoc), "and orden=" + num(posicion)});
         cons.ExecSQL();
         cons.Close();
         ++posicion;

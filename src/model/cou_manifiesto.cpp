@@ -243,10 +243,9 @@ void manifiesto::marco_archivado(bool archivar, int idManif) {
 void manifiesto::agrego_manifiesto_predeclarado(const std::string& num_, const std::string& embarque,
                                                 const std::string& destino_) {
     nueva_sentencia(cons);
-    cons.SQL().Add("insert into MANIFIESTOSDECLARADOS (numero,partida,destino) values (");
-    cons.SQL().Add(cons.StrQuoted(num_) + ",");
-    cons.SQL().Add(cons.StrQuoted(embarque) + ",");
-    cons.SQL().Add(cons.StrQuoted(destino_) + ")");
+    cons.SQL().lines() =
+        lineas_insert("insert into MANIFIESTOSDECLARADOS (numero,partida,destino) values (",
+                      {cons.StrQuoted(num_), cons.StrQuoted(embarque), cons.StrQuoted(destino_)});
     try {
         cons.ExecSQL();
     } catch (const DBError&) {
@@ -286,11 +285,10 @@ void manifiesto::agrego_en_proceso(int idmanif, const std::string& idTransaccion
     if (!cons_numeracion.Eof()) return;
     const TDateTime ahora = Now();
     nueva_sentencia(cons_numeracion);
-    cons_numeracion.SQL().Add("insert into PENDIENTES values (");
-    cons_numeracion.SQL().Add(cons_numeracion.StrQuoted(idTransaccion) + ",");
-    cons_numeracion.SQL().Add(cons_numeracion.StrQuoted(ymd(ahora)) + ",");
-    cons_numeracion.SQL().Add(cons_numeracion.StrQuoted(FormatDateTime("hh:nn:ss", ahora)) + ",");
-    cons_numeracion.SQL().Add(num(idmanif) + ")");
+    cons_numeracion.SQL().lines() =
+        lineas_insert("insert into PENDIENTES values (",
+                      {cons_numeracion.StrQuoted(idTransaccion), cons_numeracion.StrQuoted(ymd(ahora)),
+                       cons_numeracion.StrQuoted(FormatDateTime("hh:nn:ss", ahora)), num(idmanif)});
     cons_numeracion.ExecSQL();
 }
 

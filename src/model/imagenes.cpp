@@ -27,14 +27,9 @@ void imagenes::salvo(int idConoc, TImpQuery& cons) {
     cons.Close();
     for (const imagen& i : *this) {
         nueva_sentencia(cons);
-        auto& s = cons.SQL();
-        s.Add("Insert into CONOC_IMAGENES values(");
-        s.Add(num(idConoc) + ",");
-        s.Add(num(i.secuencial) + ",");
-        s.Add(num(i.numero) + ",");
-        s.Add(cons.StrQuoted(i.tipo_registro) + ",");
-        s.Add(num(i.estado) + ",");
-        s.Add(bit(i.numerado) + ")");
+        cons.SQL().lines() = lineas_insert("Insert into CONOC_IMAGENES values(",
+                                           {num(idConoc), num(i.secuencial), num(i.numero),
+                                            cons.StrQuoted(i.tipo_registro), num(i.estado), bit(i.numerado)});
         cons.ExecSQL();
         cons.Close();
     }

@@ -34,19 +34,11 @@ void mercaderias::salvo(int idConoc, TImpQuery& cons) {
     for (mercaderia& m : *this) {
         nueva_sentencia(cons);
         m.descripcion = left_chars(m.descripcion, 100);
-        auto& s = cons.SQL();
-        s.Add("Insert into CONOC_MERCADERIAS values(");
-        s.Add(num(idConoc) + ",");
-        s.Add(num(posicion++) + ",");
-        s.Add(cons.StrQuoted(m.tipoDeMercaderia) + ",");
-        s.Add(cons.StrQuoted(m.descripcion) + ",");
-        s.Add(cons.StrQuoted(m.tipo_registro) + ",");
-        s.Add(num(m.estado) + ",");
-        s.Add(bit(m.numerado) + ",");
-        s.Add(num(m.moneda) + ",");
-        s.Add(num(m.uc) + ",");
-        s.Add(num(m.valor) + ",");
-        s.Add(num(m.cantidad) + ")");
+        cons.SQL().lines() =
+            lineas_insert("Insert into CONOC_MERCADERIAS values(",
+                          {num(idConoc), num(posicion++), cons.StrQuoted(m.tipoDeMercaderia),
+                           cons.StrQuoted(m.descripcion), cons.StrQuoted(m.tipo_registro), num(m.estado),
+                           bit(m.numerado), num(m.moneda), num(m.uc), num(m.valor), num(m.cantidad)});
         cons.ExecSQL();
         cons.Close();
     }

@@ -30,16 +30,10 @@ void pagos::salvo(int idConoc, TImpQuery& cons) {
     int posicion = 1;
     for (const pago& p : *this) {
         nueva_sentencia(cons);
-        auto& s = cons.SQL();
-        s.Add("Insert into CONOC_PAGOS values(");
-        s.Add(num(idConoc) + ",");
-        s.Add(num(posicion++) + ",");
-        s.Add(cons.StrQuoted(p.formaDePago) + ",");
-        s.Add(cons.StrQuoted(p.emisor) + ",");
-        s.Add(cons.StrQuoted(p.tarjeta) + ",");
-        s.Add(cons.StrQuoted(p.tipo_registro) + ",");
-        s.Add(num(p.estado) + ",");
-        s.Add(bit(p.numerado) + ")");
+        cons.SQL().lines() = lineas_insert("Insert into CONOC_PAGOS values(",
+                                           {num(idConoc), num(posicion++), cons.StrQuoted(p.formaDePago),
+                                            cons.StrQuoted(p.emisor), cons.StrQuoted(p.tarjeta),
+                                            cons.StrQuoted(p.tipo_registro), num(p.estado), bit(p.numerado)});
         cons.ExecSQL();
         cons.Close();
     }

@@ -29,15 +29,10 @@ void partidas::salvo(int idConoc, TImpQuery& cons) {
     int posicion = 1;
     for (const item_partidas& p : *this) {
         nueva_sentencia(cons);
-        auto& s = cons.SQL();
-        s.Add("Insert into PARTIDAS_ARANC values(");
-        s.Add(num(idConoc) + ",");
-        s.Add(num(posicion++) + ",");
-        s.Add(cons.StrQuoted(p.partida) + ",");
-        s.Add(num(p.pais_origen) + ",");
-        s.Add(cons.StrQuoted(p.operacion) + ",");
-        s.Add(bit(p.numerado) + ",");
-        s.Add(num(p.estado) + ")");
+        cons.SQL().lines() =
+            lineas_insert("Insert into PARTIDAS_ARANC values(",
+                          {num(idConoc), num(posicion++), cons.StrQuoted(p.partida), num(p.pais_origen),
+                           cons.StrQuoted(p.operacion), bit(p.numerado), num(p.estado)});
         cons.ExecSQL();
         cons.Close();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/ImpQuery.h"
+#include "db/lineas_sql.h"
 #include "util/text.h"
 
 #include <string>

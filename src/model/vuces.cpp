@@ -31,18 +31,10 @@ void vuces::salvo(int idConoc, TImpQuery& cons) {
     cons.Close();
     for (const vuce& v : *this) {
         nueva_sentencia(cons);
-        auto& s = cons.SQL();
-        s.Add("Insert into CONOC_VUCE values(");
-        s.Add(num(idConoc) + ",");
-        s.Add(cons.StrQuoted(v.codigo) + ",");
-        s.Add(cons.StrQuoted(v.numero) + ",");
-        s.Add(num(v.linea) + ",");
-        s.Add(num(v.cantidad) + ",");
-        s.Add(num(v.valor) + ",");
-        s.Add(num(v.peso) + ",");
-        s.Add(cons.StrQuoted(v.tipo_registro) + ",");
-        s.Add(num(v.estado) + ",");
-        s.Add(bit(v.numerado) + ")");
+        cons.SQL().lines() = lineas_insert("Insert into CONOC_VUCE values(",
+                                           {num(idConoc), cons.StrQuoted(v.codigo), cons.StrQuoted(v.numero),
+                                            num(v.linea), num(v.cantidad), num(v.valor), num(v.peso),
+                                            cons.StrQuoted(v.tipo_registro), num(v.estado), bit(v.numerado)});
         cons.ExecSQL();
         cons.Close();
     }

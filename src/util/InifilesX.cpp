@@ -1,5 +1,6 @@
 #include "util/InifilesX.h"
 
+#include "util/carpetas.h"
 #include "util/dialogs.h"
 #include "util/text.h"
 
@@ -15,10 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <pwd.h>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -33,24 +32,6 @@ const char* const kExeNameDefault = "rezadavede";
 std::string& exe_name_actual() {
     static std::string nombre = kExeNameDefault;
     return nombre;
-}
-
-std::string sin_barra_final(std::string p) {
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    return p;
-}
-
-std::string home_folder() {
-    if (const char* h = std::getenv("HOME"); h && *h) return h;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the default under home.
-std::string xdg_folder(const char* variable, const char* por_defecto) {
-    if (const char* v = std::getenv(variable); v && v[0] == '/') return sin_barra_final(v);
-    return home_folder() + "/" + por_defecto;
 }
 
 bool es_camino_absoluto(const std::string& p) {
@@ -164,11 +145,6 @@ std::string driver_en_lista(SQLHENV env, SQLUSMALLINT primera, const std::string
 }
 
 } // namespace
-
-std::string windows_folder() {
-    if (const char* w = std::getenv("WINDIR"); w && *w) return sin_barra_final(w);
-    return xdg_folder("XDG_CONFIG_HOME", ".config") + "/rezadavede";
-}
 
 std::string exe_settings_file() {
     return windows_folder() + "/" + exe_name() + ".ini";

@@ -6,10 +6,7 @@
 
 namespace rez {
 
-// The folder that plays the part of the Windows folder: $WINDIR when set, else
-// $XDG_CONFIG_HOME/rezadavede (default ~/.config/rezadavede).
-std::string windows_folder();
-// The executable's own settings file: "<executable name>.ini" in that folder.
+// The executable's own settings file: "<executable name>.ini" in the Windows folder (carpetas.h).
 std::string exe_settings_file();
 // Name of the running executable without folder and extension ("rezadavede" by default).
 std::string exe_name();

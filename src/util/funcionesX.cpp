@@ -1,5 +1,7 @@
 #include "util/funcionesX.h"
 
+#include "util/avance_lectura.h"
+#include "util/digitos.h"
 #include "util/text.h"
 
 #include <cstring>
@@ -15,12 +17,8 @@ namespace {
 bool parte_fecha(const std::string& s, std::size_t desde, std::size_t cant, int& out) {
     std::string p = copy_chars(s, desde, cant);
     p.erase(0, p.find_first_not_of(' '));
-    if (p.empty()) return false;
     int v = 0;
-    for (char c : p) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
+    if (p.empty() || !digitos(p, 0, p.size(), v)) return false;
     out = v;
     return true;
 }
@@ -43,6 +41,7 @@ bool mismo_nombre(const char* nombre, const std::string& buscado) {
 
 // Text of the first direct child element so named, when its whole content is one text node.
 std::string valor_crudo(const pugi::xml_node& nodo, const std::string& nombre_nodo) {
+    avance_en(nodo);
     for (pugi::xml_node hijo = nodo.first_child(); hijo; hijo = hijo.next_sibling()) {
         if (hijo.type() != pugi::node_element || !mismo_nombre(hijo.name(), nombre_nodo)) continue;
         pugi::xml_node texto = hijo.first_child();

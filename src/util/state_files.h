@@ -2,14 +2,14 @@
 // they hold consignees' personal data, so they live in a private per-user folder.
 #pragma once
 
+#include "util/carpetas.h" // state_folder(), where they live
+
 #include <string>
 
 namespace rez {
 
-// $XDG_STATE_HOME/rezadavede (default ~/.local/state/rezadavede), created with mode 0700.
-std::string state_folder();
-// Replaces the file `name` of the state folder with `content` (mode 0600). False when it
-// cannot be written; callers go on without it.
+// Replaces the file `name` of the state folder with `content` (mode 0600). False when it cannot
+// be written; callers go on without it.
 bool write_state_file(const std::string& name, const std::string& content);
 
 } // namespace rez

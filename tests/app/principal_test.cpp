@@ -1,4 +1,5 @@
 #include "app/core/principal.h"
+#include "bloqueo_ajeno.h"
 #include "dialogos_grabados.h"
 #include "importacion_fixture.h"
 #include "util/InifilesX.h"
@@ -289,6 +290,50 @@ TEST_P(PrincipalTest, MissingProcessWideObjectsAreRefusedWithALogLine) {
 }
 
 REZ_ON_BOTH_ENGINES(PrincipalTest);
+
+// A save run moves the files of the kinds whose batches filled the collection, so it holds
+// their locks: those since the last batch that emptied the collection.
+TEST_P(PrincipalTest, ASaveRunHoldsTheKindsOfTheBatchesThatFilledTheCollection) {
+    using C = ClaseArchivo;
+    const struct {
+        std::vector<C> lotes;
+        C ajena;
+        const char* ocupada; // "" when the save runs
+    } casos[] = {{{C::YUMO}, C::YUMO, "yumo"},
+                 {{C::YUMO, C::JRX}, C::YUMO, "yumo"},
+                 {{C::YUMO, C::JRX}, C::JRX, "jrx"},
+                 {{C::YUMO, C::VIAJES}, C::YUMO, ""},
+                 {{C::JRX}, C::PREALERTA, ""}};
+    int n = 0;
+    for (const auto& c : casos) {
+        const std::string numero = "B" + std::to_string(++n);
+        SCOPED_TRACE(numero);
+        for (std::size_t i = 0; i < c.lotes.size(); ++i) {
+            // The guide comes with the last batch: an earlier one's may be dropped by it.
+            if (i + 1 == c.lotes.size()) escribo(entrada, numero + ".xml", numero + "\n");
+            ASSERT_TRUE(p->lote(c.lotes[i]));
+        }
+        EXPECT_TRUE(p->ocupada().empty());
+        const long long antes = count(db, "CONOCIMIENTOS");
+        {
+            BloqueoAjeno otra(c.ajena);
+            const bool corre = std::string(c.ocupada).empty();
+            EXPECT_EQ(p->importar_guias(), corre);
+            if (corre) {
+                EXPECT_TRUE(p->ocupada().empty());
+                EXPECT_EQ(count(db, "CONOCIMIENTOS"), antes + 1);
+                continue;
+            }
+            const std::string mensaje = std::string("Otra ejecucion de ") + c.ocupada + " en curso";
+            EXPECT_EQ(p->ocupada(), mensaje);
+            EXPECT_EQ(pantalla.log.back(), mensaje);
+            EXPECT_EQ(count(db, "CONOCIMIENTOS"), antes);
+        }
+        ASSERT_TRUE(p->importar_guias());
+        EXPECT_TRUE(p->ocupada().empty());
+        EXPECT_EQ(count(db, "CONOCIMIENTOS"), antes + 1);
+    }
+}
 
 TEST(ClasesDeArchivo, NamesOfTheKinds) {
     ClaseArchivo c;

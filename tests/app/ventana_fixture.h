@@ -3,11 +3,14 @@
 #pragma once
 
 #include "courier_db.h"
+#include "importers/trabajo.h"
 #include "util/InifilesX.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -27,8 +30,7 @@ inline QApplication& aplicacion_qt() {
 // too early and leave the box waiting for a click forever. This one looks until the box is
 // there; past `plazo_ms` it closes whatever box is open, so that the test fails instead of
 // hanging. The handler lives as long as the returned timer.
-template <class T>
-std::unique_ptr<QTimer> al_abrirse(std::function<void(T*)> manejo, int plazo_ms = 60000) {
+template <class T> std::unique_ptr<QTimer> al_abrirse(std::function<void(T*)> manejo, int plazo_ms = 60000) {
     auto reloj = std::make_unique<QTimer>();
     QTimer* r = reloj.get();
     auto desde = std::make_shared<QElapsedTimer>();
@@ -45,6 +47,29 @@ std::unique_ptr<QTimer> al_abrirse(std::function<void(T*)> manejo, int plazo_ms 
     });
     r->start(5);
     return reloj;
+}
+
+// A source kind for the window's tests: each line of the file names one guide, under the
+// manifest "M1" of 11/03/2024.
+inline void una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    std::ifstream in(dir_in + "/" + archivo);
+    std::string numero;
+    w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
+    w.pantalla.limpio_lista();
+    while (std::getline(in, numero)) {
+        ItemConoc& c = w.ItemM->conocs->add();
+        c.conoc->inicializo();
+        c.conoc->numero = numero;
+        w.pantalla.agrego_fila(numero, "Destino " + numero);
+    }
+}
+
+// The lines of the window's log pane.
+inline std::vector<std::string> lineas_del_log(QPlainTextEdit* memo) {
+    std::vector<std::string> out;
+    for (const QString& l : memo->toPlainText().split('\n'))
+        out.push_back(l.toStdString());
+    return out;
 }
 
 class VentanaFixture : public CourierDbTest {

@@ -1,6 +1,7 @@
 // The window on the offscreen platform, against a test database.
 #include "app/gui/formConfig.h"
 #include "app/gui/formPrincipal.h"
+#include "bloqueo_ajeno.h"
 #include "dialogos_grabados.h"
 #include "importacion_fixture.h"
 #include "util/InifilesX.h"
@@ -28,28 +29,6 @@ namespace fs = std::filesystem;
 using namespace rez;
 using namespace rez::test;
 
-namespace {
-void una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
-    std::ifstream in(dir_in + "/" + archivo);
-    std::string numero;
-    w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
-    w.pantalla.limpio_lista();
-    while (std::getline(in, numero)) {
-        ItemConoc& c = w.ItemM->conocs->add();
-        c.conoc->inicializo();
-        c.conoc->numero = numero;
-        w.pantalla.agrego_fila(numero, "Destino " + numero);
-    }
-}
-
-std::vector<std::string> lineas(QPlainTextEdit* memo) {
-    std::vector<std::string> out;
-    for (const QString& l : memo->toPlainText().split('\n'))
-        out.push_back(l.toStdString());
-    return out;
-}
-} // namespace
-
 class VentanaTest : public VentanaFixture {
 protected:
     void SetUp() override {
@@ -75,10 +54,10 @@ TEST_P(VentanaTest, StartsWithItsLayoutAndTheStartUpLog) {
     auto v = ventana();
     ASSERT_TRUE(v->conectado());
     EXPECT_EQ(v->windowTitle(), "Rezadavede JRX - YUMO");
-    EXPECT_EQ(lineas(v->memo), (std::vector<std::string>{"Conectado a la base de datos",
-                                                         "Cargando archivo de 'Referencia de Documentos ...'",
-                                                         "Archivo cargado!", "Inicializando Objetos",
-                                                         "Prontos para procesar e importar Guías!"}));
+    EXPECT_EQ(lineas_del_log(v->memo),
+              (std::vector<std::string>{
+                  "Conectado a la base de datos", "Cargando archivo de 'Referencia de Documentos ...'",
+                  "Archivo cargado!", "Inicializando Objetos", "Prontos para procesar e importar Guías!"}));
     struct Boton {
         const char* nombre;
         const char* texto;
@@ -111,13 +90,13 @@ TEST_P(VentanaTest, SourceButtonRunsTheBatchAndImportSavesTheGuides) {
     ASSERT_EQ(v->lista->rowCount(), 2);
     EXPECT_EQ(v->lista->item(1, 0)->text(), "G2");
     EXPECT_EQ(v->lista->item(1, 1)->text(), "Destino G2");
-    EXPECT_EQ(lineas(v->memo),
+    EXPECT_EQ(lineas_del_log(v->memo),
               (std::vector<std::string>{"Buscando archivos en " + entrada, "Se encontraron 1 de archivos",
                                         "Procesando archivo: mov.txt"}));
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
     QTest::mouseClick(v->btnImportar, Qt::LeftButton);
     EXPECT_TRUE(v->btnImportar->isEnabled());
-    EXPECT_EQ(lineas(v->memo).back(), "Proceso finalizado");
+    EXPECT_EQ(lineas_del_log(v->memo).back(), "Proceso finalizado");
     DBConn otra;
     ASSERT_TRUE(otra.Connect(parameters_for(engine()), ""));
     EXPECT_EQ(rows(otra, "select numero from CONOCIMIENTOS order by numero"),
@@ -157,7 +136,7 @@ TEST_P(VentanaTest, AnErrorBoxFindsEveryEarlierLineInTheLog) {
     QString caja;
     auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* dialogo) {
         caja = dialogo->text();
-        visto = lineas(v->memo);
+        visto = lineas_del_log(v->memo);
         dialogo->accept();
     });
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
@@ -228,6 +207,29 @@ TEST_P(VentanaTest, AnErrorOfNoKnownKindInABatchIsShownToo) {
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     EXPECT_EQ(caja, "Error inesperado");
     EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
+}
+
+TEST_P(VentanaTest, AKindHeldByAnotherRunIsShownInTheErrorBoxAndNothingIsTouched) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QString caja;
+    {
+        BloqueoAjeno otra(ClaseArchivo::JRX);
+        auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* error) {
+            caja = error->text();
+            error->accept();
+        });
+        QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    }
+    EXPECT_EQ(caja, "Otra ejecucion de jrx en curso");
+    EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
+    EXPECT_TRUE(fs::exists(entrada + "/mov.txt"));
+    EXPECT_EQ(v->lista->rowCount(), 0);
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(v->lista->rowCount(), 1);
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
 }
 
 // Messages quote texts of files: the box shows them as written, never as rich text.

@@ -1,6 +1,6 @@
 #include "courier_db.h"
 #include "db/ImpQuery.h"
-#include "util/state_files.h"
+#include "util/carpetas.h"
 
 #include <charconv>
 #include <filesystem>

@@ -185,4 +185,44 @@ TEST_P(DetailListsTest, ImagesKeepTheirOwnSequenceAndLinesTheirValue) {
     EXPECT_EQ(count(db, "CONOC_IMAGENES", "estado=9 and numerado=1"), 2);
 }
 
+TEST_P(DetailListsTest, EachListInsertsOneValueALine) {
+    pagos pgs;
+    pgs.add() = {.formaDePago = "C",
+                 .emisor = "VISA",
+                 .tarjeta = "1234",
+                 .tipo_registro = "A",
+                 .estado = 9,
+                 .numerado = true};
+    imagenes imgs;
+    imgs.add() = {.secuencial = 3, .numero = 30, .tipo_registro = "M", .estado = 2};
+    partidas pts;
+    pts.add() = {.partida = "0101", .pais_origen = 840, .operacion = "A", .estado = 9};
+    vuces vcs;
+    vcs.add() = {.codigo = "C",
+                 .numero = "N 1",
+                 .linea = 2,
+                 .cantidad = 1.5,
+                 .valor = 3.25,
+                 .peso = 0.5,
+                 .tipo_registro = "A",
+                 .estado = 9,
+                 .numerado = true};
+    TImpQuery q(db);
+    auto& sentencias = grabar();
+    pgs.salvo(8, q);
+    imgs.salvo(8, q);
+    pts.salvo(8, q);
+    vcs.salvo(8, q);
+    db.observer = nullptr;
+    EXPECT_EQ(sentencias,
+              (std::vector<std::string>{
+                  "Insert into CONOC_PAGOS values(\n8,\n1,\n'C',\n'VISA',\n'1234',\n'A',\n9,\n1)",
+                  "Insert into CONOC_IMAGENES values(\n8,\n3,\n30,\n'M',\n2,\n0)",
+                  "Insert into PARTIDAS_ARANC values(\n8,\n1,\n'0101',\n840,\n'A',\n0,\n9)",
+                  "Insert into CONOC_VUCE values(\n8,\n'C',\n'N 1',\n2,\n1.5,\n3.25,\n0.5,\n'A',\n9,\n1)",
+              }));
+    EXPECT_EQ(count(db, "CONOC_PAGOS", "idCono=8"), 1);
+    EXPECT_EQ(count(db, "CONOC_VUCE", "idCono=8"), 1);
+}
+
 REZ_ON_BOTH_ENGINES(DetailListsTest);

@@ -1,7 +1,7 @@
 #include "model/cou_conocimiento.h"
 #include "model/cou_conocimiento_importacion.h"
 #include "model_fixture.h"
-#include "util/state_files.h"
+#include "util/carpetas.h"
 #include "util/text.h"
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "util/InifilesX.h"
 
+#include "util/carpetas.h"
+
 #include "util/dialogs.h"
 #include "util_fixtures.h"
 
@@ -54,30 +56,6 @@ protected:
     std::string win_;
     fs::path old_cwd_;
 };
-
-TEST(WindowsFolder, FollowsWindirThenXdgConfigHome) {
-    struct Case {
-        const char* windir; // nullptr: unset
-        const char* xdg;
-        const char* home;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"/x/win", "/cfg", "/home/u", "/x/win"},
-        {"/x/win/", nullptr, "/home/u", "/x/win"},
-        {"", "/cfg", "/home/u", "/cfg/rezadavede"}, // an empty WINDIR names no folder
-        {nullptr, "/cfg", "/home/u", "/cfg/rezadavede"},
-        {nullptr, nullptr, "/home/u", "/home/u/.config/rezadavede"},
-        {nullptr, "relativa", "/home/u", "/home/u/.config/rezadavede"}, // not an absolute path: ignored
-    };
-    for (const auto& c : cases) {
-        EnvGuard env;
-        c.windir ? env.set("WINDIR", c.windir) : env.unset("WINDIR");
-        c.xdg ? env.set("XDG_CONFIG_HOME", c.xdg) : env.unset("XDG_CONFIG_HOME");
-        env.set("HOME", c.home);
-        EXPECT_EQ(windows_folder(), c.expected) << (c.windir ? c.windir : "(unset)");
-    }
-}
 
 TEST(ExeName, TakesTheFileNameWithoutFolderNorExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {

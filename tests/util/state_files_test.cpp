@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -16,37 +14,10 @@ namespace rez {
 namespace {
 
 using test::EnvGuard;
+using test::mode_of;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
-
-unsigned mode_of(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
-
-TEST(StateFolder, PrivateFolderUnderXdgStateHomeOrHome) {
-    TempDir tmp;
-    struct Case {
-        std::optional<std::string> xdg;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {tmp / "xdg", tmp / "xdg/rezadavede"},
-        {tmp / "xdg2/", tmp / "xdg2/rezadavede"},
-        {std::nullopt, tmp / "home/.local/state/rezadavede"},
-        {"relativa", tmp / "home/.local/state/rezadavede"}, // not an absolute path: ignored
-    };
-    for (const auto& c : cases) {
-        EnvGuard env;
-        env.set("HOME", tmp / "home");
-        c.xdg ? env.set("XDG_STATE_HOME", *c.xdg) : env.unset("XDG_STATE_HOME");
-        EXPECT_EQ(state_folder(), c.expected);
-        EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
-        EXPECT_EQ(mode_of(c.expected), 0700u) << c.expected;
-    }
-}
 
 class StateFiles : public testing::Test {
 protected:

@@ -1,5 +1,5 @@
 // Small aids for the helper tests: a temporary folder removed at the end, environment variables
-// restored at the end, and whole-file reads and writes.
+// restored at the end, whole-file reads and writes, and permission bits.
 #pragma once
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 namespace rez::test {
 
@@ -74,6 +75,13 @@ inline std::string read_file(const std::string& path) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The permission bits of a file or folder; 0 when it is not there.
+inline unsigned mode_of(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
 }
 
 } // namespace rez::test

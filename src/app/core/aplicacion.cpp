@@ -7,6 +7,7 @@
 #include "util/funcionesX.h"
 #include "util/text.h"
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,8 @@ Aplicacion::~Aplicacion() {
 
 bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
     Trabajo& w = principal_.trabajo();
+    principal_.registro().clase("inicio");
+    principal_.registro().limpio_viejos(std::time(nullptr));
     w.pantalla.limpio_log();
     alias_ = alias_de_linea(argumentos);
     TDBParameters parametros;

@@ -3,6 +3,7 @@
 #include "app/core/aplicacion.h"
 #include "util/text.h"
 
+#include <charconv>
 #include <iostream>
 
 namespace rez {
@@ -36,6 +37,20 @@ bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<Paso
     return true;
 }
 
+bool reposo_de_linea(const std::vector<std::string>& argumentos, int& segundos, std::string& mensaje) {
+    segundos = 0;
+    for (const std::string& arg : argumentos) {
+        if (arg.rfind("--reposo=", 0) != 0) continue;
+        const std::string valor = arg.substr(9);
+        const auto [fin, ec] = std::from_chars(valor.data(), valor.data() + valor.size(), segundos);
+        if (valor.empty() || valor[0] == '-' || ec != std::errc() || fin != valor.data() + valor.size()) {
+            mensaje = "Valor de --reposo incorrecto: '" + valor + "' (use una cantidad de segundos)";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string linea_no_grabada(const GuiaNoGrabada& g) {
     return en_una_linea(g.numero) + "\t" + en_una_linea(g.motivo);
 }
@@ -49,18 +64,23 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
                      std::map<ClaseArchivo, Importador> importadores) {
     std::vector<PasoConsola> pasos;
     std::string mensaje;
-    if (!pasos_de_linea(argumentos, pasos, mensaje)) {
+    int reposo = 0;
+    if (!pasos_de_linea(argumentos, pasos, mensaje) || !reposo_de_linea(argumentos, reposo, mensaje)) {
         std::cerr << mensaje << std::endl;
         return kArgumentosMalos;
     }
     PantallaConsola pantalla;
     Aplicacion app(pantalla, std::move(importadores));
+    // Standard output is the log itself: a scheduler's journal keeps standard error apart.
+    app.principal().registro().al_fallar([](const std::string& aviso) { std::cerr << aviso << std::endl; });
     if (!app.inicio(argumentos)) return kSinConexion;
     app.principal().rechazo_archivos_no_grabados(true);
+    app.principal().reposo(reposo);
     int salida = app.inicio_con_error() ? kLoteConError : kTodoBien;
     bool sin_grabar = false;
     for (const PasoConsola& paso : pasos) {
         bool bien = paso.importar ? app.principal().importar_guias() : app.principal().lote(paso.clase);
+        if (!app.principal().ocupada().empty()) break;
         if (paso.importar) {
             const ResumenGrabacion& r = app.principal().ultimo_resumen();
             std::cerr << texto_resumen(r) << std::endl;

@@ -30,13 +30,18 @@ struct PasoConsola {
 bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<PasoConsola>& pasos,
                     std::string& mensaje);
 
+// The settle time of "--reposo=SEGUNDOS" (0 without it); false when its value is not a whole
+// number of seconds (`mensaje` then says so).
+bool reposo_de_linea(const std::vector<std::string>& argumentos, int& segundos, std::string& mensaje);
+
 // The operator's summary of a save run: "Guías grabadas: N - no grabadas: M".
 std::string texto_resumen(const ResumenGrabacion& r);
 // A guide not saved, for a scheduler: its number, a tab and why, on one line.
 std::string linea_no_grabada(const GuiaNoGrabada& g);
 
 // Runs the program headless; the exit status. Each save run's summary and its unsaved guides
-// go to standard error; a file with an unsaved guide goes to "Rechazados".
+// go to standard error; a file with an unsaved guide goes to "Rechazados". A step whose kind
+// another run holds ends the run there, as done: the other run does the work.
 int corro_en_consola(const std::vector<std::string>& argumentos,
                      std::map<ClaseArchivo, Importador> importadores);
 

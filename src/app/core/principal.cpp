@@ -1,8 +1,10 @@
 #include "app/core/principal.h"
 
 #include "app/core/archivos_fuente.h"
+#include "app/core/bloqueo_clase.h"
 #include "app/core/estado_filas.h"
 #include "util/InifilesX.h"
+#include "util/avance_lectura.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -12,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace rez {
 
@@ -29,6 +32,37 @@ std::string nombre_de_archivo(const std::string& ruta) {
     std::size_t barra = ruta.find_last_of('/');
     return barra == std::string::npos ? ruta : ruta.substr(barra + 1);
 }
+
+// Steps of one file in the batch's progress: the part of it read so far counts too, so that a
+// large file does not look stuck.
+constexpr int kPasosPorArchivo = 1000;
+
+// The batch's progress while a file is read: the files before it, plus the part of it read.
+class AvanceDelLote : public OyenteAvance {
+public:
+    AvanceDelLote(Pantalla& pantalla, int archivo, int archivos)
+        : pantalla_(pantalla), desde_(archivo * kPasosPorArchivo), total_(archivos * kPasosPorArchivo),
+          ultimo_(desde_) {
+        pantalla_.progreso(desde_, total_);
+        escucho_avance(this);
+    }
+    ~AvanceDelLote() override { escucho_avance(nullptr); }
+    AvanceDelLote(const AvanceDelLote&) = delete;
+    AvanceDelLote& operator=(const AvanceDelLote&) = delete;
+
+    void avance(double fraccion) override {
+        const int hecho = desde_ + static_cast<int>(fraccion * kPasosPorArchivo);
+        // Only forward, and only when it moved: readers report every value they read.
+        if (hecho <= ultimo_) return;
+        ultimo_ = hecho;
+        pantalla_.progreso(hecho, total_);
+    }
+
+private:
+    Pantalla& pantalla_;
+    const int desde_, total_;
+    int ultimo_;
+};
 
 // A file copied to another file system whose original stayed: both copies exist now.
 void informo_no_borrado(Trabajo& w, const std::string& origen, const std::string& destino, int e) {
@@ -61,7 +95,10 @@ bool clase_por_nombre(const std::string& nombre, ClaseArchivo& clase) {
 
 Principal::Principal(DBConn& db, ObjetosProceso& objetos, Pantalla& pantalla,
                      std::map<ClaseArchivo, Importador> importadores)
-    : w_(db, objetos, pantalla), importadores_(std::move(importadores)) {}
+    : pantalla_(pantalla, registro_), w_(db, objetos, pantalla_), importadores_(std::move(importadores)) {
+    // Said on the screen itself: the line cannot go to the file that failed.
+    registro_.al_fallar([&pantalla](const std::string& aviso) { pantalla.muestroDato(aviso); });
+}
 
 void Principal::cargoDatosConfig(const std::string& empresa) {
     for (const DefinicionClase& d : kClases) {
@@ -94,12 +131,16 @@ std::string Principal::objetos_faltantes(ClaseArchivo clase) const {
 }
 
 bool Principal::lote(ClaseArchivo clase) {
+    registro_.clase(definicion(clase).clave);
+    ocupada_.clear();
     std::string faltan = objetos_faltantes(clase);
     if (!faltan.empty()) {
         w_.muestroDato("No se puede procesar: al iniciar no se crearon " + faltan);
         return false;
     }
     try {
+        BloqueoClases bloqueo;
+        if (!tomo(bloqueo, {clase})) return false;
         if (!carpetas_validas(definicion(clase))) return false;
         lote_sin_proteccion(clase);
         return true;
@@ -107,6 +148,15 @@ bool Principal::lote(ClaseArchivo clase) {
         error(e.what());
         return false;
     }
+}
+
+bool Principal::tomo(BloqueoClases& bloqueo, const std::set<ClaseArchivo>& clases) {
+    ocupada_.clear();
+    ClaseArchivo otra = ClaseArchivo::JRX;
+    if (bloqueo.tomo(clases, otra) == BloqueoClases::Tomado) return true;
+    ocupada_ = "Otra ejecucion de " + std::string(definicion(otra).clave) + " en curso";
+    w_.muestroDato(ocupada_);
+    return false;
 }
 
 bool Principal::carpetas_validas(const DefinicionClase& d) {
@@ -127,7 +177,9 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         w_.ItemC = nullptr;
         w_.ItemCAux = nullptr;
         ubicaciones_.clear();
+        clases_en_coleccion_.clear();
     }
+    clases_en_coleccion_.insert(clase);
     // A save run since the last batch may have taken blanks out of numbers the look-ups know.
     w_.obj.ManifImp->reviso_numeros();
     w_.muestroDato("Limpiando temporales");
@@ -144,13 +196,14 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     for (const std::string& enlace : encontrados.enlaces)
         w_.muestroDato("Se omite el enlace simbolico " + StrQuoted(enlace));
     w_.archivos = std::move(encontrados.nombres);
+    if (reposo_ > 0) dejo_los_recientes();
     const int cantidad = static_cast<int>(w_.archivos.size());
     w_.muestroDato("Se encontraron " + std::to_string(cantidad) + " de archivos");
     if (d.id_placeholder) w_.*(d.id_placeholder) = d.valor_placeholder;
     Importador importador = importadores_.at(clase);
     for (int i = 0; i < cantidad; ++i) {
         const std::string nombre = w_.archivos[static_cast<std::size_t>(i)];
-        w_.pantalla.progreso(i, cantidad);
+        AvanceDelLote avance(w_.pantalla, i, cantidad);
         w_.muestroDato("Procesando archivo: " + nombre);
         leo_archivo(importador, nombre);
         // Read whole: its guides are collected, so the save run moves it even if this batch
@@ -160,7 +213,34 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         marco_filas_del_archivo(w_, nombre);
         reNombrar(w_.dir_in + "/" + nombre);
     }
-    w_.pantalla.progreso(cantidad, cantidad);
+    w_.pantalla.progreso(cantidad * kPasosPorArchivo, cantidad * kPasosPorArchivo);
+}
+
+void Principal::dejo_los_recientes() {
+    timespec ahora{};
+    ::clock_gettime(CLOCK_REALTIME, &ahora);
+    std::vector<std::string> quedan;
+    for (const std::string& nombre : w_.archivos) {
+        struct stat st {};
+        const bool leido = ::lstat((w_.dir_in + "/" + nombre).c_str(), &st) == 0;
+        const double edad = static_cast<double>(ahora.tv_sec - st.st_mtim.tv_sec) +
+                            static_cast<double>(ahora.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+        // Still being copied or uploaded, maybe: the next run takes it whole.
+        if (leido && edad < reposo_) {
+            w_.muestroDato("Se deja para la proxima corrida " + StrQuoted(nombre) +
+                           ": modificado hace menos de " + std::to_string(reposo_) + " segundos");
+            continue;
+        }
+        quedan.push_back(nombre);
+    }
+    w_.archivos = std::move(quedan);
+}
+
+int Principal::guias_en_coleccion() const {
+    int total = 0;
+    for (int i = 0; i < w_.obj.ManifImp->Count(); ++i)
+        total += w_.obj.ManifImp->getitem(i)->conocs->Count();
+    return total;
 }
 
 void Principal::leo_archivo(Importador importador, const std::string& nombre) {
@@ -217,11 +297,17 @@ void Principal::reNombrar(const std::string& archivo) {
 
 bool Principal::importar_guias() {
     resumen_ = {};
+    registro_.clase("importar");
+    ocupada_.clear();
     if (!w_.obj.ManifImp) {
         w_.muestroDato("No se puede grabar: al iniciar no se crearon ManifImp");
         return false;
     }
     try {
+        // The kinds whose batches filled the collection: it saves their guides and moves
+        // their files.
+        BloqueoClases bloqueo;
+        if (!tomo(bloqueo, clases_en_coleccion_)) return false;
         grabo_sin_proteccion();
         return true;
     } catch (const std::exception& e) {
@@ -232,9 +318,7 @@ bool Principal::importar_guias() {
 
 void Principal::grabo_sin_proteccion() {
     Manifs& manifs = *w_.obj.ManifImp;
-    int total = 0;
-    for (int i = 0; i < manifs.Count(); ++i)
-        total += manifs.getitem(i)->conocs->Count();
+    const int total = guias_en_coleccion();
     int hechas = 0;
     // Saved guides leave the collection: nothing can reach a released record afterwards,
     // and a guide that could not be saved stays for another try.

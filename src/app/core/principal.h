@@ -2,6 +2,9 @@
 // and the processed-file step. The window, the headless mode and the tests all drive it.
 #pragma once
 
+#include "app/core/clases.h"
+#include "app/core/pantalla_registrada.h"
+#include "app/core/registro_diario.h"
 #include "importers/trabajo.h"
 
 #include <map>
@@ -11,7 +14,7 @@
 
 namespace rez {
 
-enum class ClaseArchivo { JRX, YUMO, VIAJES, PREALERTA, ESHOP };
+class BloqueoClases;
 
 struct DefinicionClase {
     ClaseArchivo clase;
@@ -51,6 +54,9 @@ public:
               std::map<ClaseArchivo, Importador> importadores);
 
     Trabajo& trabajo() { return w_; }
+    // The daily run log every line of this run's screen also goes to. A failure to write it
+    // is said once on the screen unless someone else is told.
+    RegistroDiario& registro() { return registro_; }
 
     // Reads IN, TEMP and EXT of the kind's section of IMPORTACION.INI; any other key changes nothing.
     void cargoDatosConfig(const std::string& empresa);
@@ -62,6 +68,12 @@ public:
     // shown in the error box; false then.
     bool importar_guias();
     const ResumenGrabacion& ultimo_resumen() const { return resumen_; }
+    // "Otra ejecucion de <clase> en curso" when the last batch or save run did nothing because
+    // another run held its kind's lock (said in the log too); "" otherwise.
+    const std::string& ocupada() const { return ocupada_; }
+    // Files modified less than `segundos` ago are left in the input folder for the next batch:
+    // a file that is still being copied fires the unattended run before it is whole.
+    void reposo(int segundos) { reposo_ = segundos; }
     // Without a window nobody keeps unsaved guides for another try: the save run then sends a
     // file any of whose guides it could not write to "Rechazados" instead of "Procesados".
     void rechazo_archivos_no_grabados(bool si) { rechaza_no_grabados_ = si; }
@@ -76,7 +88,12 @@ private:
         std::string dir_temp;
     };
 
+    // Takes the locks of `clases`; false, said in the log, when another run holds one.
+    bool tomo(BloqueoClases& bloqueo, const std::set<ClaseArchivo>& clases);
     bool carpetas_validas(const DefinicionClase& d);
+    // Leaves out of the batch's list the files modified within the settle time, with a line each.
+    void dejo_los_recientes();
+    int guias_en_coleccion() const;
     void lote_sin_proteccion(ClaseArchivo clase);
     // Runs the importer on one file; a file that ends the batch is moved to "Rechazados".
     void leo_archivo(Importador importador, const std::string& nombre);
@@ -90,6 +107,8 @@ private:
     // The objects a kind needs that start-up could not create, by name.
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
+    RegistroDiario registro_;
+    PantallaRegistrada pantalla_;
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
     ResumenGrabacion resumen_;
@@ -97,6 +116,10 @@ private:
     std::vector<std::string> terminados_;
     std::map<std::string, Ubicacion> ubicaciones_;
     bool rechaza_no_grabados_ = false;
+    // The kinds whose batches filled the collection since it was last emptied.
+    std::set<ClaseArchivo> clases_en_coleccion_;
+    std::string ocupada_;
+    int reposo_ = 0;
 };
 
 } // namespace rez

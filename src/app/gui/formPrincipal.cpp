@@ -137,6 +137,7 @@ void TfrmPrincipal::refresco(bool siempre) {
     if (!siempre && ultimo_refresco_.elapsed() < kRefrescoMs) return;
     ultimo_refresco_.restart();
     vuelco_log();
+    muestro_progreso();
     // Paint what changed; the operator's clicks wait until the work is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -201,6 +202,16 @@ void TfrmPrincipal::marco_fila(const std::string& guia, int estado, const std::v
 }
 
 void TfrmPrincipal::progreso(int hecho, int total) {
+    // Shown with the next repaint, as the log lines are: a batch reports progress many times a
+    // second while it reads a large file.
+    progreso_pendiente_ = {hecho, total};
+    refresco(false);
+}
+
+void TfrmPrincipal::muestro_progreso() {
+    if (!progreso_pendiente_) return;
+    const auto [hecho, total] = *progreso_pendiente_;
+    progreso_pendiente_.reset();
     progreso_->setVisible(hecho < total);
     progreso_->setRange(0, total > 0 ? total : 1);
     progreso_->setValue(hecho);
@@ -213,8 +224,14 @@ void TfrmPrincipal::lote(ClaseArchivo clase) {
     protegido([&] { app_->principal().lote(clase); });
     // Enabled again also when an error ended the batch.
     pulsado->setEnabled(true);
-    progreso_->setVisible(false);
     refresco(true);
+    progreso_->setVisible(false);
+    aviso_si_ocupada();
+}
+
+void TfrmPrincipal::aviso_si_ocupada() {
+    const std::string& ocupada = app_->principal().ocupada();
+    if (!ocupada.empty()) error(ocupada);
 }
 
 void TfrmPrincipal::importar() {
@@ -225,11 +242,13 @@ void TfrmPrincipal::importar() {
         b->setEnabled(false);
     protegido([&] { app_->principal().importar_guias(); });
     // Also after an error ended the run: the summary says how far it came.
-    statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
+    if (app_->principal().ocupada().empty())
+        statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
     for (QPushButton* b : todos)
         b->setEnabled(true);
-    progreso_->setVisible(false);
     refresco(true);
+    progreso_->setVisible(false);
+    aviso_si_ocupada();
 }
 
 void TfrmPrincipal::configuracion() {

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -63,6 +65,10 @@ private:
     void refresco(bool siempre);
     // Writes the lines logged since the last repaint into the log pane.
     void vuelco_log();
+    // Sets the progress bar to the last progress reported since the last repaint.
+    void muestro_progreso();
+    // Another run held the kind of the last batch or save run: the error box says so.
+    void aviso_si_ocupada();
 
     std::unique_ptr<DialogosQt> dialogos_;
     std::unique_ptr<Aplicacion> app_;
@@ -70,6 +76,7 @@ private:
     QProgressBar* progreso_ = nullptr;
     QElapsedTimer ultimo_refresco_;
     QStringList log_pendiente_;
+    std::optional<std::pair<int, int>> progreso_pendiente_;
     // The rows of each guide number in `lista`, so that marking a file's guides does not walk
     // the whole list for each one.
     QHash<QString, QList<int>> filas_por_guia_;

@@ -1,0 +1,34 @@
+// One run of a kind at a time, across processes: every batch and save run of a kind, in the
+// window, headless or started by the service manager, holds the kind's lock in the state folder
+// while it works, so that two runs never read and save the same files.
+#pragma once
+
+#include "app/core/clases.h"
+
+#include <set>
+#include <string>
+
+namespace rez {
+
+// The lock file of a kind in the state folder.
+std::string ruta_bloqueo(ClaseArchivo clase);
+
+class BloqueoClases {
+public:
+    BloqueoClases() = default;
+    ~BloqueoClases() { suelto(); }
+    BloqueoClases(const BloqueoClases&) = delete;
+    BloqueoClases& operator=(const BloqueoClases&) = delete;
+
+    enum Resultado { Tomado, Ocupado };
+    // Takes the lock of every kind of `clases` without waiting, or none of them: Ocupado, with
+    // `ocupada` set, when another run holds one. A lock file that cannot be opened raises
+    // std::runtime_error: without it nothing keeps two runs apart.
+    Resultado tomo(const std::set<ClaseArchivo>& clases, ClaseArchivo& ocupada);
+    void suelto();
+
+private:
+    std::set<int> descriptores_;
+};
+
+} // namespace rez

@@ -1,0 +1,126 @@
+#include "app/core/registro_diario.h"
+
+#include "util/escritura.h"
+#include "util/fechas.h"
+#include "util/state_files.h"
+#include "util/text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rez {
+
+namespace {
+
+std::tm local(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+std::string con_formato(const std::tm& tm, const char* formato) {
+    char texto[32];
+    return std::string(texto, std::strftime(texto, sizeof texto, formato, &tm));
+}
+
+} // namespace
+
+std::string carpeta_registro() {
+    return state_folder() + "/registro";
+}
+
+bool dia_de_archivo(const std::string& nombre, long& dia) {
+    // AAAA-MM-DD.log: digits everywhere but the two dashes.
+    if (nombre.size() != 14 || nombre.compare(10, 4, ".log") != 0) return false;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool guion = i == 4 || i == 7;
+        if (guion ? nombre[i] != '-' : !std::isdigit(static_cast<unsigned char>(nombre[i]))) return false;
+    }
+    TDateTime fecha = 0;
+    if (!TryEncodeDate(static_cast<int>(StrToIntDef(nombre.substr(0, 4), 0)),
+                       static_cast<int>(StrToIntDef(nombre.substr(5, 2), 0)),
+                       static_cast<int>(StrToIntDef(nombre.substr(8, 2), 0)), fecha))
+        return false;
+    dia = static_cast<long>(fecha);
+    return true;
+}
+
+RegistroDiario::~RegistroDiario() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RegistroDiario::escribo(const std::string& texto) {
+    const std::tm ahora = local(std::time(nullptr));
+    const std::string fecha = con_formato(ahora, "%Y-%m-%d");
+    std::string motivo;
+    if ((fd_ < 0 || fecha != fecha_abierta_) && !abro(fecha, motivo)) {
+        fallo(motivo);
+        return;
+    }
+    // One write per line: another process appending to the same day's file (the window beside
+    // an unattended run) never cuts into it.
+    const std::string linea = con_formato(ahora, "%H:%M:%S") + " [" + clase_ + "] " + texto + "\n";
+    if (!escribo_todo(fd_, linea.data(), linea.size()))
+        fallo(carpeta_registro() + "/" + fecha + ".log: " + std::strerror(errno));
+}
+
+bool RegistroDiario::abro(const std::string& fecha, std::string& motivo) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    const std::string carpeta = carpeta_registro();
+    // A folder made here is the user's alone; one that exists is left as the user set it.
+    if (::mkdir(carpeta.c_str(), 0700) == 0)
+        ::chmod(carpeta.c_str(), 0700);
+    else if (errno != EEXIST) {
+        motivo = carpeta + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string ruta = carpeta + "/" + fecha + ".log";
+    const int fd =
+        ::open(ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        motivo = ruta + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
+        motivo = ruta + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        motivo = ruta + ": no es un archivo comun";
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    fecha_abierta_ = fecha;
+    return true;
+}
+
+void RegistroDiario::fallo(const std::string& motivo) {
+    if (avisado_) return;
+    avisado_ = true;
+    if (aviso_) aviso_("No se pudo escribir el registro diario: " + motivo);
+}
+
+void RegistroDiario::limpio_viejos(std::time_t ahora, int dias) {
+    const std::tm hoy_tm = local(ahora);
+    const long hoy = static_cast<long>(EncodeDate(hoy_tm.tm_year + 1900, hoy_tm.tm_mon + 1, hoy_tm.tm_mday));
+    const std::string carpeta = carpeta_registro();
+    DIR* d = ::opendir(carpeta.c_str());
+    if (!d) return;
+    // Not removed now (a read-only folder): tried again at the next start.
+    while (const dirent* e = ::readdir(d)) {
+        long dia = 0;
+        if (dia_de_archivo(e->d_name, dia) && hoy - dia > dias) ::unlink((carpeta + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
+}
+
+} // namespace rez

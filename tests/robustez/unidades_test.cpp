@@ -1,0 +1,216 @@
+// The systemd user units of unattended imports: the helper writes a path unit per kind on the
+// kind's input folder and the operator's folders for the service; the units verify, and the
+// command line they hold, run as the service manager would run it, imports and exits as a
+// scheduler must read it.
+#include "proceso.h"
+#include "util/InifilesX.h"
+#include "util/text.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::test;
+
+namespace {
+
+const char* const kClases[] = {"jrx", "yumo", "viajes", "preAlerta", "eShop"};
+
+std::string carpeta_unidades() {
+    return std::string(std::getenv("XDG_CONFIG_HOME")) + "/systemd/user";
+}
+
+// Runs `orden` through the shell; its exit status, with both outputs in `salida`.
+int corro_shell(const std::string& orden, std::string& salida) {
+    const std::string archivo = scratch_folder() + "/shell_salida.txt";
+    const int r = std::system((orden + " >'" + archivo + "' 2>&1").c_str());
+    salida = leo_archivo(archivo);
+    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+}
+
+int corro_ayudante(std::string& salida) {
+    return corro_shell("bash '" + source_path("packaging/rezadavede-unidades") + "'", salida);
+}
+
+// The value of the first line "clave=..." of a unit file's text.
+std::string valor(const std::string& unidad, const std::string& clave) {
+    for (const std::string& l : split_lines(unidad))
+        if (l.rfind(clave + "=", 0) == 0) return l.substr(clave.size() + 1);
+    return "";
+}
+
+std::vector<std::string> palabras(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t fin = s.find(' ', i);
+        if (fin != i) out.push_back(s.substr(i, fin == std::string::npos ? std::string::npos : fin - i));
+        if (fin == std::string::npos) break;
+        i = fin + 1;
+    }
+    return out;
+}
+
+// The tests' data sources with one more, the default alias the units start with, naming the
+// engine's test database: the operator's own odbc.ini holds that entry.
+std::string odbc_con_dbcourier(Engine motor) {
+    const std::string todas = leo_archivo(std::getenv("ODBCINI"));
+    const std::string seccion = "[" + alias_for(motor) + "]\n";
+    const std::size_t desde = todas.find(seccion);
+    if (desde == std::string::npos) return "";
+    const std::size_t hasta = todas.find("\n[", desde + 1);
+    const std::string ruta = scratch_folder() + "/odbc_dbcourier.ini";
+    escribo_archivo(ruta, todas + "\n[DBCOURIER]\n" +
+                              todas.substr(desde + seccion.size(), hasta == std::string::npos
+                                                                       ? std::string::npos
+                                                                       : hasta + 1 - desde - seccion.size()));
+    return ruta;
+}
+
+// Runs the service instance of `clase` as the service manager would: its ExecStart with "%i"
+// replaced, in its WorkingDirectory, with its Environment added to the test's own.
+Corrida corro_servicio(const std::string& clase, Engine motor) {
+    const std::string odbc = odbc_con_dbcourier(motor);
+    const std::string servicio = leo_archivo(carpeta_unidades() + "/rezadavede@.service");
+    const std::string operador = leo_archivo(carpeta_unidades() + "/rezadavede@.service.d/operador.conf");
+    std::vector<std::string> argv = palabras(valor(servicio, "ExecStart"));
+    for (std::string& a : argv)
+        a = replace_all(a, "%i", clase);
+    const std::string carpeta = valor(operador, "WorkingDirectory");
+    std::string entorno = valor(operador, "Environment");
+    entorno = entorno.substr(1, entorno.size() - 2); // "WINDIR=..."
+    const std::string salida = scratch_folder() + "/servicio.out",
+                      errores = scratch_folder() + "/servicio.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::chdir(carpeta.c_str()) != 0) _exit(200);
+        ::putenv(entorno.data());
+        ::setenv("ODBCINI", odbc.c_str(), 1);
+        if (!std::freopen(salida.c_str(), "w", stdout) || !std::freopen(errores.c_str(), "w", stderr))
+            _exit(201);
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    Corrida c;
+    c.salida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    c.salida_std = leo_archivo(salida);
+    c.errores = leo_archivo(errores);
+    return c;
+}
+
+} // namespace
+
+class UnidadesTest : public ProcesoTest {
+protected:
+    void SetUp() override {
+        ProcesoTest::SetUp();
+        if (IsSkipped()) return;
+        fs::remove_all(carpeta_unidades());
+        fs::create_directories(carpeta_unidades());
+        // The template and its timer as installed, the service starting the program just built.
+        for (const char* u : {"rezadavede@.service", "rezadavede@.timer"})
+            fs::copy_file(std::string(REZ_BINARY_DIR) + "/systemd/" + u, carpeta_unidades() + "/" + u);
+        for (const char* k : kClases)
+            fs::create_directories(entrada + "_" + k);
+        set_ini("IMPORTACION.INI", "JRX", "IN", entrada + "_jrx");
+        set_ini("IMPORTACION.INI", "YUMO", "IN", entrada + "_yumo");
+        set_ini("IMPORTACION.INI", "VIAJES", "IN", entrada + "_viajes");
+        set_ini("IMPORTACION.INI", "PREALERTA", "IN", entrada + "_preAlerta");
+        set_ini("IMPORTACION.INI", "ESHOP", "IN", entrada + "_eShop");
+    }
+};
+
+TEST_P(UnidadesTest, TheHelperWritesAPathUnitPerKindAndTheOperatorsFolders) {
+    std::string salida;
+    ASSERT_EQ(corro_ayudante(salida), 0) << salida;
+    for (const char* clase : kClases) {
+        SCOPED_TRACE(clase);
+        const std::string unidad = leo_archivo(carpeta_unidades() + "/rezadavede-" + clase + ".path");
+        EXPECT_EQ(valor(unidad, "PathChanged"), entrada + "_" + clase);
+        EXPECT_EQ(valor(unidad, "Unit"), std::string("rezadavede@") + clase + ".service");
+        EXPECT_TRUE(
+            contiene(salida, std::string("rezadavede-") + clase + ".path rezadavede@" + clase + ".timer"))
+            << salida;
+    }
+    const std::string windir = std::getenv("WINDIR");
+    const std::string operador = leo_archivo(carpeta_unidades() + "/rezadavede@.service.d/operador.conf");
+    EXPECT_EQ(valor(operador, "WorkingDirectory"), windir);
+    EXPECT_EQ(valor(operador, "Environment"), "\"WINDIR=" + windir + "\"");
+
+    // After the folders change in the dialog: the new folder, and no unit for a kind without one.
+    set_ini("IMPORTACION.INI", "YUMO", "IN", entrada + "_100%_yumo");
+    set_ini("IMPORTACION.INI", "ESHOP", "IN", "");
+    ASSERT_EQ(corro_ayudante(salida), 0) << salida;
+    EXPECT_EQ(valor(leo_archivo(carpeta_unidades() + "/rezadavede-yumo.path"), "PathChanged"),
+              entrada + "_100%%_yumo");
+    EXPECT_FALSE(fs::exists(carpeta_unidades() + "/rezadavede-eShop.path"));
+    EXPECT_TRUE(contiene(salida, "ESHOP no tiene carpeta de entrada")) << salida;
+
+    // A folder a unit line cannot hold as it is refuses the run.
+    set_ini("IMPORTACION.INI", "VIAJES", "IN", entrada + "_\"viajes\"");
+    EXPECT_EQ(corro_ayudante(salida), 1) << salida;
+    EXPECT_TRUE(contiene(salida, "caracteres que una unidad de systemd no admite")) << salida;
+}
+
+TEST_P(UnidadesTest, TheUnitsVerify) {
+    if (::access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "sin systemd-analyze";
+    std::string salida;
+    ASSERT_EQ(corro_ayudante(salida), 0) << salida;
+    const std::string runtime = scratch_folder() + "/runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    std::string unidades;
+    for (const char* clase : kClases)
+        unidades += std::string(" rezadavede-") + clase + ".path rezadavede@" + clase +
+                    ".service rezadavede@" + clase + ".timer";
+    // Warnings (an unknown key, a program that is not there) leave the status 0: none may appear.
+    EXPECT_EQ(
+        corro_shell("XDG_RUNTIME_DIR='" + runtime + "' systemd-analyze verify --user" + unidades, salida), 0)
+        << salida;
+    EXPECT_EQ(salida, "");
+}
+
+TEST_P(UnidadesTest, TheServicesCommandLineImportsAndAFailureIsAFailedUnit) {
+    std::string salida;
+    ASSERT_EQ(corro_ayudante(salida), 0) << salida;
+    const std::string servicio = leo_archivo(carpeta_unidades() + "/rezadavede@.service");
+    // The service manager must see the program's own status: nothing may turn 3 or 4 into success.
+    EXPECT_EQ(valor(servicio, "Type"), "oneshot");
+    EXPECT_EQ(valor(servicio, "SuccessExitStatus"), "");
+    EXPECT_EQ(valor(servicio, "ExecStart").rfind(std::string(REZ_BINARY_DIR) + "/rezadavede --lote=%i", 0),
+              0u)
+        << servicio;
+
+    const std::string yumo = entrada + "_yumo";
+    rez::set_ini("IMPORTACION.INI", "YUMO", "TEMP", temporal);
+    fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), yumo + "/yumo.xml");
+    // Arrived a minute ago: past the units' settle time.
+    const auto hace_un_minuto = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    fs::last_write_time(yumo + "/yumo.xml", hace_un_minuto);
+    Corrida r = corro_servicio("yumo", engine());
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_TRUE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/yumo.xml.pro"));
+
+    // A workbook that cannot be read ends the batch: status 3, a failed unit in the journal.
+    const std::string prealerta = entrada + "_preAlerta";
+    rez::set_ini("IMPORTACION.INI", "PREALERTA", "TEMP", temporal);
+    rez::set_ini("IMPORTACION.INI", "PREALERTA", "EXT", "xls");
+    escribo_archivo(prealerta + "/mala.xls", "no es una planilla");
+    fs::last_write_time(prealerta + "/mala.xls", hace_un_minuto);
+    r = corro_servicio("preAlerta", engine());
+    EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
+    EXPECT_TRUE(fs::exists(temporal + "/Rechazados/mala.xls"));
+}
+
+REZ_ON_BOTH_ENGINES(UnidadesTest);
