@@ -1,4 +1,10 @@
 # libFuzzer targets: -DREZ_FUZZ=ON with clang, in a build folder of their own (see docs/robustez.md).
+
+# What the importer targets check in every statement; plain C++, so that its test runs in
+# every build.
+add_library(rezoraculo STATIC fuzz/oraculo_sql.cpp)
+target_include_directories(rezoraculo PUBLIC fuzz)
+
 option(REZ_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(NOT REZ_FUZZ)
   return()
@@ -13,20 +19,24 @@ set(REZ_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-p
 target_compile_options(rezcore PRIVATE ${REZ_FUZZ_FLAGS})
 target_link_options(rezcore INTERFACE -fsanitize=address,undefined)
 
-add_library(rezfuzzbase STATIC fuzz/base_courier.cpp)
+# The importer of each source kind comes from the program's own table of them.
+add_library(rezfuzzbase STATIC fuzz/base_courier.cpp src/app/importadores.cpp)
 target_compile_options(rezfuzzbase PRIVATE ${REZ_FUZZ_FLAGS})
-target_link_libraries(rezfuzzbase PUBLIC rezcore rezsoporte)
+target_link_libraries(rezfuzzbase PUBLIC rezcore rezsoporte rezoraculo)
 target_compile_definitions(rezfuzzbase PUBLIC REZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
-foreach(objetivo importador_jrx importador_yumo importador_viajes planilla_xls planilla_xlsx textos)
+foreach(objetivo importador_jrx importador_yumo importador_viajes importador_pre_alerta importador_eshop
+        planilla_xls planilla_xlsx textos)
   if(objetivo MATCHES "^planilla_(.*)$")
     # One reader target per workbook format: the same source under another file extension.
     add_executable(fuzz_${objetivo} fuzz/planilla.cpp)
     target_compile_definitions(fuzz_${objetivo} PRIVATE REZ_FUZZ_EXTENSION="${CMAKE_MATCH_1}")
   elseif(objetivo MATCHES "^importador_(.*)$")
-    # One target per XML importer: the same source calling another one.
+    # One target per source kind: the same source reading and saving another kind of file.
+    string(REPLACE "_" "" clase "${CMAKE_MATCH_1}")
+    string(TOUPPER "${clase}" clase)
     add_executable(fuzz_${objetivo} fuzz/importador.cpp)
-    target_compile_definitions(fuzz_${objetivo} PRIVATE REZ_FUZZ_IMPORTADOR=proceso_xml_${CMAKE_MATCH_1})
+    target_compile_definitions(fuzz_${objetivo} PRIVATE REZ_FUZZ_CLASE=${clase})
   else()
     add_executable(fuzz_${objetivo} fuzz/${objetivo}.cpp)
   endif()

@@ -1,20 +1,9 @@
-// One XML importer reading a file of arbitrary bytes into the run's collection; the importer is
-// named at build time by REZ_FUZZ_IMPORTADOR (proceso_xml_jrx, _yumo or _viajes).
+// One source kind's importer reading a file of arbitrary bytes, then the save of what it read,
+// every statement checked by the oracle; the kind is named at build time by REZ_FUZZ_CLASE
+// (JRX, YUMO, VIAJES, PREALERTA or ESHOP).
 #include "base_courier.h"
-#include "importers/jrx.h"
-#include "importers/viajes.h"
-#include "importers/yumo.h"
-
-#include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t tam) {
-    rez::Trabajo& w = rez::fuzz::trabajo();
-    const std::string nombre = rez::fuzz::archivo_de(datos, tam, "entrada.xml");
-    try {
-        rez::REZ_FUZZ_IMPORTADOR(w, rez::fuzz::carpeta() + "/entrada", nombre);
-    } catch (const std::exception&) {
-        // A database error ends the batch with its message: an outcome, not a fault.
-    }
-    rez::fuzz::limpio();
+    rez::fuzz::importo_y_grabo(rez::ClaseArchivo::REZ_FUZZ_CLASE, datos, tam);
     return 0;
 }
