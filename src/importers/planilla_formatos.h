@@ -44,7 +44,8 @@ private:
 
 std::unique_ptr<Planilla> abro_xls(const std::string& ruta);
 std::unique_ptr<Planilla> abro_xlsx(const std::string& ruta, const ArchivoZip& zip);
-// .ods (from its zip) and the XML spreadsheet of 2003, read by liborcus.
+// .ods (its content.xml, from the zip) read by the program itself; the XML spreadsheet of 2003
+// read by liborcus.
 std::unique_ptr<Planilla> abro_ods(const std::string& ruta, const ArchivoZip& zip);
 std::unique_ptr<Planilla> abro_xml_2003(const std::string& ruta, const std::string& bytes);
 
