@@ -24,4 +24,14 @@ void bloqueo_nombre(TImpQuery& q, const std::string& espacio, const std::string&
     q.Close();
 }
 
+void bloqueo_fila(TImpQuery& q, const std::string& tabla, const std::string& clave, long long valor) {
+    if (q.Database().motor() != Motor::PostgreSQL) return;
+    q.SetActive(false);
+    q.SQL().Clear();
+    q.SQL().Add("select " + clave + " from " + tabla + " where " + clave + " = " + std::to_string(valor) +
+                " for update");
+    q.Open();
+    q.Close();
+}
+
 } // namespace rez

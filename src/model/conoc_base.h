@@ -141,8 +141,9 @@ public:
 
 protected:
     // The save, the same for both guide classes but for the hooks below. Everything it writes
-    // is one transaction: a failing update, or a number that cannot be written, rolls it all
-    // back and gives 3; any other failure rolls back and is raised. A guide with a `fusion` is
+    // is one transaction: a failing update, a number that cannot be written, or a wait for
+    // another saver that runs out, rolls it all back and gives 3; any other failure rolls back
+    // and is raised. A guide with a `fusion` is
     // laid over its row as read inside the transaction.
     int salvo_guia(TImpQuery& q);
     virtual int reservo_id(TImpQuery& q) = 0;
