@@ -243,6 +243,7 @@ int conoc_base::salvo_guia(TImpQuery& q) {
     try {
         tx.emplace(db_);
         std::unique_ptr<conoc_base> registrada;
+        if (id == 0 && manifiesto_de_esta_grabacion) tomo_la_grabada_por_otro();
         if (id == 0)
             id = reservo_id(q);
         else if (fusion)
@@ -270,6 +271,17 @@ int conoc_base::salvo_guia(TImpQuery& q) {
         throw;
     }
     return 2;
+}
+
+void conoc_base::tomo_la_grabada_por_otro() {
+    if (manifiesto == 0) return;
+    // Both operators' saves of this number wait here for each other, so that the later one
+    // finds the earlier's row.
+    bloqueo_nombre(cons, "CONOCIMIENTOS por manifiesto y numero", num(manifiesto) + " " + numero);
+    const int grabada = existe_conocimiento(numero, manifiesto, 0);
+    if (grabada == 0) return;
+    id = grabada;
+    if (!fusion) fusion = kFusionMismaFuente;
 }
 
 std::unique_ptr<conoc_base> conoc_base::leo_registrada() {

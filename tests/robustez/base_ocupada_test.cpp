@@ -8,6 +8,7 @@
 #include "lote_jrx.h"
 #include "lote_yumo.h"
 #include "proceso.h"
+#include "retencion.h"
 
 #include "util/text.h"
 
@@ -35,23 +36,13 @@ std::map<std::string, std::string> no_grabadas(const std::string& errores) {
 
 class BaseOcupadaTest : public ProcesoTest {
 protected:
-    // Another program's transaction, holding what the saver needs.
-    void ocupo(const std::string& sentencia = "") {
-        ASSERT_TRUE(otro_.Connect(parameters_for(engine()), ""));
-        otro_.BeginTransaction();
-        if (!sentencia.empty()) exec(otro_, sentencia);
-    }
-    void libero() {
-        otro_.Rollback();
-        otro_.DeConnect();
-    }
     // Starts the saver with the short-waiting data source; on SQLite the write lock is taken once
     // its batch is under way (its start-up writes too, and would meet the lock instead).
     int arranco_con_espera_corta(const std::string& lote) {
         const int pid = arranco_programa({"/ALIAS=" + alias_espera_corta(engine()), "--lote=" + lote, "--importar"});
         if (engine() == Engine::SQLite) {
             EXPECT_TRUE(espero_salida(pid, "Procesando archivo: ")) << "el programa no llego al lote";
-            ocupo();
+            otro_.tomo();
         }
         return pid;
     }
@@ -62,7 +53,7 @@ protected:
         fs::rename(temporal + "/Rechazados/" + nombre, entrada + "/" + nombre);
     }
 
-    DBConn otro_;
+    Retencion otro_{engine()};
 };
 
 // A YUMO file whose guides, all recorded earlier, meet the held database part-way: those are
@@ -85,11 +76,11 @@ TEST_P(BaseOcupadaTest, LasGuiasQueEncuentranLaBaseOcupadaSeNombranYSeGrabanLueg
     db.DeConnect();
     const std::string retenida = numero_de_lote("BO", 3);
 
-    if (engine() == Engine::PostgreSQL) ocupo("select id from CONOCIMIENTOS where id = 1003 for update");
+    if (engine() == Engine::PostgreSQL) otro_.tomo("select id from CONOCIMIENTOS where id = 1003 for update");
     const int pid = arranco_con_espera_corta("yumo");
     // Held until guides have met it; then the rest of the run finds the database free.
     EXPECT_TRUE(espero_salida(pid, " no se grabo: ", engine() == Engine::SQLite ? 2 : 1));
-    libero();
+    otro_.suelto();
     const Corrida r = espero_programa(pid, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
@@ -146,10 +137,10 @@ TEST_P(BaseOcupadaTest, UnManifiestoQueEncuentraLaBaseOcupadaDejaSusGuiasSinGrab
     db.DeConnect();
 
     // Reads go on; a new manifest's key cannot be reserved.
-    if (engine() == Engine::PostgreSQL) ocupo("lock table MANIFIESTOS in exclusive mode");
+    if (engine() == Engine::PostgreSQL) otro_.tomo("lock table MANIFIESTOS in exclusive mode");
     const int pid = arranco_con_espera_corta("jrx");
     const Corrida r = espero_programa(pid, 300);
-    libero();
+    otro_.suelto();
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
     EXPECT_FALSE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;

@@ -5,13 +5,16 @@
 // goes through its start-up. On PostgreSQL the same under the driver's three ways of handling a
 // failed statement inside a transaction.
 #include "hijo_en_curso.h"
+#include "lote_jrx.h"
 #include "lote_yumo.h"
 #include "proceso.h"
 #include "puesto.h"
+#include "retencion.h"
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -30,6 +33,18 @@ struct Operador {
     std::string prefijo; // its guide numbers: prefijo + four digits
     int pid = 0;
 };
+
+// The numbers of the guides a run reports saved.
+std::set<std::string> guias_grabadas(const std::string& salida) {
+    std::set<std::string> out;
+    const std::string inicio = "Guia: ", fin = " ingresada correctamente";
+    for (std::size_t i = salida.find(inicio); i != std::string::npos; i = salida.find(inicio, i + 1)) {
+        const std::size_t f = salida.find(fin, i);
+        const std::size_t eol = salida.find('\n', i);
+        if (f != std::string::npos && f < eol) out.insert(salida.substr(i + inicio.size(), f - i - inicio.size()));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -181,14 +196,24 @@ TEST_P(ConcurrenciaTest, VariosOperadoresGrabanALaVezCadaGuiaUnaVezYEntera) {
     }
 }
 
-// Two operators import the same movement file at the same moment: one manifest row for it.
-TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiesto) {
-    const std::string muestra = leo_archivo(source_path("samples/jrx/movimiento_entrada_miami.xml"));
-    for (int r = 1; r <= 3; ++r) {
+// Two operators import the same movement file at the same moment, both batches read before
+// either saves (the test holds the database until both have read their file): one manifest row
+// for the movement, and each of its guides once under it, saved by one and updated by the other.
+TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCadaGuiaUnaVez) {
+    constexpr int kGuiasMovimiento = 200;
+    constexpr int kRondasJuntas = 2;
+    int juntas = 0;
+    // On SQLite the lock is taken once both are past their start-up, which a fast first
+    // operator may have left behind already: such a round does not count, and another is run.
+    for (int intento = 1; intento <= kRondasJuntas + 3 && juntas < kRondasJuntas; ++intento) {
         // The importer keeps the number without its blanks.
-        const std::string numero = "JRC" + std::to_string(r);
-        std::string xml = muestra;
-        xml.replace(xml.find("JR 1234"), 7, numero);
+        const std::string numero = "JRC" + std::to_string(intento);
+        const std::string prefijo = "JC" + std::to_string(intento);
+        SCOPED_TRACE(numero);
+        const std::string xml = jrx_de_lote(numero, prefijo, kGuiasMovimiento);
+        Retencion base(engine());
+        // Neither can reserve the manifest's key; the batches read on.
+        if (engine() == Engine::PostgreSQL) base.tomo("lock table MANIFIESTOS in exclusive mode");
         std::vector<int> pids;
         for (int k = 0; k < 2; ++k) {
             const std::string carpeta = scratch_folder() + "/mismo" + std::to_string(k);
@@ -196,15 +221,43 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiesto) {
             Puesto puesto(carpeta);
             pids.push_back(arranco_programa({alias(), "--lote=jrx", "--importar"}));
         }
+        if (engine() == Engine::SQLite) {
+            for (int pid : pids)
+                EXPECT_TRUE(espero_salida(pid, "Procesando archivo: "));
+            base.tomo();
+        }
+        // The batch writes each new guide's number as it reads it.
+        bool a_la_vez = true;
+        for (int pid : pids) {
+            EXPECT_TRUE(espero_salida(pid, numero_de_lote(prefijo, kGuiasMovimiento - 1)));
+            if (grabadas_hasta_ahora(pid) > 0) a_la_vez = false;
+        }
+        base.suelto();
+
+        std::set<std::string> grabadas;
         for (int pid : pids) {
             const Corrida c = espero_programa(pid, 300);
             ASSERT_TRUE(c.termino_bien()) << c.errores;
             EXPECT_EQ(c.salida, 0) << c.salida_std << c.errores;
+            EXPECT_EQ(cuento_apariciones(c.salida_std, "ingresada correctamente"), kGuiasMovimiento);
+            for (const std::string& g : guias_grabadas(c.salida_std))
+                grabadas.insert(g);
         }
+        if (!a_la_vez) continue;
+        ++juntas;
         ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-        EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1) << numero;
+        EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1);
+        std::multiset<std::string> bajo_el_manifiesto;
+        for (const auto& fila : rows(db, "select c.numero from CONOCIMIENTOS c, MANIFIESTOS m where c.manifiesto "
+                                         "= m.id and m.numero_manif = '" +
+                                             numero + "'"))
+            bajo_el_manifiesto.insert(fila[0]);
+        EXPECT_EQ(grabadas.size(), static_cast<std::size_t>(kGuiasMovimiento));
+        EXPECT_EQ(bajo_el_manifiesto, std::multiset<std::string>(grabadas.begin(), grabadas.end()));
+        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like '" + prefijo + "%'"), kGuiasMovimiento);
         db.DeConnect();
     }
+    EXPECT_EQ(juntas, kRondasJuntas) << "los lotes no coincidieron antes de grabar";
 }
 
 REZ_ON_BOTH_ENGINES(ConcurrenciaTest);

@@ -255,7 +255,10 @@ void Principal::grabo_sin_proteccion() {
                 continue;
             }
             conocImport& guia = *c->conoc;
-            if (guia.manifiesto == 0) guia.manifiesto = m.id;
+            if (guia.manifiesto == 0) {
+                guia.manifiesto = m.id;
+                guia.manifiesto_de_esta_grabacion = true;
+            }
             w_.pantalla.progreso(hechas++, total);
             const int resultado = guia.salvo();
             if (guia.numeracion_conservada)
