@@ -11,11 +11,19 @@
 #include "puesto.h"
 #include "retencion.h"
 
+#include "util/InifilesX.h"
+
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace rez;
@@ -45,6 +53,42 @@ std::set<std::string> guias_grabadas(const std::string& salida) {
     }
     return out;
 }
+
+// A rate service that takes connections and never answers, until it hangs up on them and every
+// request fails.
+class ServicioMudo {
+public:
+    ServicioMudo() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&dir), largo) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+            throw std::runtime_error("no se pudo abrir el servicio de cambio de prueba");
+        puerto_ = ntohs(dir.sin_port);
+    }
+    ~ServicioMudo() { cierro(); }
+    int puerto() const { return puerto_; }
+    // Takes `conexiones` requests (waiting a minute at most for each) and hangs up on them.
+    void cuelgo(int conexiones) {
+        for (int i = 0; i < conexiones; ++i) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 60000) != 1) break;
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c >= 0) ::close(c);
+        }
+        cierro();
+    }
+    void cierro() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    int puerto_ = 0;
+};
 
 } // namespace
 
@@ -197,40 +241,39 @@ TEST_P(ConcurrenciaTest, VariosOperadoresGrabanALaVezCadaGuiaUnaVezYEntera) {
 }
 
 // Two operators import the same movement file at the same moment, both batches read before
-// either saves (the test holds the database until both have read their file): one manifest row
-// for the movement, and each of its guides once under it, saved by one and updated by the other.
+// either saves: one manifest row for the movement, and each of its guides once under it, saved
+// by one and updated by the other. The batches meet while both ask the rate service for the
+// rate of the file's first guide (a socket of the test that never answers); the test then holds
+// the database until both have read their file, and only then lets the saves go.
 TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCadaGuiaUnaVez) {
     constexpr int kGuiasMovimiento = 200;
-    constexpr int kRondasJuntas = 2;
-    int juntas = 0;
-    // On SQLite the lock is taken once both are past their start-up, which a fast first
-    // operator may have left behind already: such a round does not count, and another is run.
-    for (int intento = 1; intento <= kRondasJuntas + 3 && juntas < kRondasJuntas; ++intento) {
+    for (int r = 1; r <= 2; ++r) {
         // The importer keeps the number without its blanks.
-        const std::string numero = "JRC" + std::to_string(intento);
-        const std::string prefijo = "JC" + std::to_string(intento);
+        const std::string numero = "JRC" + std::to_string(r);
+        const std::string prefijo = "JC" + std::to_string(r);
         SCOPED_TRACE(numero);
-        const std::string xml = jrx_de_lote(numero, prefijo, kGuiasMovimiento);
-        Retencion base(engine());
-        // Neither can reserve the manifest's key; the batches read on.
-        if (engine() == Engine::PostgreSQL) base.tomo("lock table MANIFIESTOS in exclusive mode");
+        std::string xml = jrx_de_lote(numero, prefijo, kGuiasMovimiento);
+        const std::size_t moneda = xml.find("<DeclaredValueCurrencyCode>USD");
+        xml.replace(xml.find("USD", moneda), 3, "EUR");
+        ServicioMudo servicio;
         std::vector<int> pids;
         for (int k = 0; k < 2; ++k) {
             const std::string carpeta = scratch_folder() + "/mismo" + std::to_string(k);
             preparo_puesto(carpeta, xml);
             Puesto puesto(carpeta);
+            set_ini("", "CAMBIO", "URL", "http://127.0.0.1:" + std::to_string(servicio.puerto()));
             pids.push_back(arranco_programa({alias(), "--lote=jrx", "--importar"}));
         }
-        if (engine() == Engine::SQLite) {
-            for (int pid : pids)
-                EXPECT_TRUE(espero_salida(pid, "Procesando archivo: "));
-            base.tomo();
-        }
+        for (int pid : pids)
+            ASSERT_TRUE(espero_salida(pid, "Conectando: "));
+        Retencion base(engine());
+        // Neither can reserve the manifest's key (nor, on SQLite, write anything); reads go on.
+        base.tomo(engine() == Engine::PostgreSQL ? "lock table MANIFIESTOS in exclusive mode" : "");
+        servicio.cuelgo(2);
         // The batch writes each new guide's number as it reads it.
-        bool a_la_vez = true;
         for (int pid : pids) {
             EXPECT_TRUE(espero_salida(pid, numero_de_lote(prefijo, kGuiasMovimiento - 1)));
-            if (grabadas_hasta_ahora(pid) > 0) a_la_vez = false;
+            EXPECT_EQ(grabadas_hasta_ahora(pid), 0);
         }
         base.suelto();
 
@@ -243,8 +286,6 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCada
             for (const std::string& g : guias_grabadas(c.salida_std))
                 grabadas.insert(g);
         }
-        if (!a_la_vez) continue;
-        ++juntas;
         ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
         EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1);
         std::multiset<std::string> bajo_el_manifiesto;
@@ -257,7 +298,6 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCada
         EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like '" + prefijo + "%'"), kGuiasMovimiento);
         db.DeConnect();
     }
-    EXPECT_EQ(juntas, kRondasJuntas) << "los lotes no coincidieron antes de grabar";
 }
 
 REZ_ON_BOTH_ENGINES(ConcurrenciaTest);
