@@ -1,5 +1,7 @@
 #include "db/bloqueos.h"
 
+#include "db/mecanismos.h"
+
 #include <cstdint>
 
 namespace rez {
@@ -25,7 +27,7 @@ void bloqueo_nombre(TImpQuery& q, const std::string& espacio, const std::string&
 }
 
 void bloqueo_fila(TImpQuery& q, const std::string& tabla, const std::string& clave, long long valor) {
-    if (q.Database().motor() != Motor::PostgreSQL) return;
+    if (q.Database().motor() != Motor::PostgreSQL || !mecanismo_activo("fila")) return;
     q.SetActive(false);
     q.SQL().Clear();
     q.SQL().Add("select " + clave + " from " + tabla + " where " + clave + " = " + std::to_string(valor) +

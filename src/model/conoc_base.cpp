@@ -4,6 +4,7 @@
 #include "catalogs/dex.h"
 #include "db/Transaccion.h"
 #include "db/bloqueos.h"
+#include "db/mecanismos.h"
 #include "model/sql_lineas.h"
 #include "util/dialogs.h"
 #include "util/state_files.h"
@@ -243,7 +244,7 @@ int conoc_base::salvo_guia(TImpQuery& q) {
     try {
         tx.emplace(db_);
         std::unique_ptr<conoc_base> registrada;
-        if (id == 0 && manifiesto_de_esta_grabacion) tomo_la_grabada_por_otro();
+        if (id == 0 && manifiesto_de_esta_grabacion && mecanismo_activo("gemela")) tomo_la_grabada_por_otro();
         if (id == 0)
             id = reservo_id(q);
         else if (fusion)
