@@ -309,7 +309,8 @@ int main(int argc, char** argv) {
         mido("sqlite", "WAL, sync FULL", alias_sqlite(true), sqlite, {1}, jrx);
         mido("sqlite", "diario de reversión, Timeout 5 s", alias_sqlite(false), sqlite, {1}, jrx);
         if (costes)
-            for (Coste& c : mido_costes("sqlite", alias_sqlite(true), sqlite, {"", "inmediata", "gemela"}, total, m))
+            for (Coste& c :
+                 mido_costes("sqlite", alias_sqlite(true), sqlite, {"", "inmediata", "gemela"}, total, m))
                 lista_costes.push_back(c);
     }
     if (motores.find("postgresql") != std::string::npos && hay_postgres()) {
@@ -320,7 +321,8 @@ int main(int argc, char** argv) {
         });
         mido("postgresql", ajustes_pg(), alias_trabajo(pg), pg, grabadores_pg, total);
         if (costes)
-            for (Coste& c : mido_costes("postgresql", alias_trabajo(pg), pg, {"", "reserva", "gemela"}, total, m))
+            for (Coste& c :
+                 mido_costes("postgresql", alias_trabajo(pg), pg, {"", "reserva", "gemela"}, total, m))
                 lista_costes.push_back(c);
         en_hijo([&] {
             borro_plantillas(pg, g_carpeta, {m});

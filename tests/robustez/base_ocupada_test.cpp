@@ -39,7 +39,8 @@ protected:
     // Starts the saver with the short-waiting data source; on SQLite the write lock is taken once
     // its batch is under way (its start-up writes too, and would meet the lock instead).
     int arranco_con_espera_corta(const std::string& lote) {
-        const int pid = arranco_programa({"/ALIAS=" + alias_espera_corta(engine()), "--lote=" + lote, "--importar"});
+        const int pid =
+            arranco_programa({"/ALIAS=" + alias_espera_corta(engine()), "--lote=" + lote, "--importar"});
         if (engine() == Engine::SQLite) {
             EXPECT_TRUE(espero_salida(pid, "Procesando archivo: ")) << "el programa no llego al lote";
             otro_.tomo();
@@ -65,13 +66,15 @@ TEST_P(BaseOcupadaTest, LasGuiasQueEncuentranLaBaseOcupadaSeNombranYSeGrabanLueg
     const LoteYumo lote = lote_yumo("BO", guias, 1);
     escribo_archivo(entrada + "/lote.xml", lote.xml);
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    exec(db, "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, estado) "
-             "values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
+    exec(db,
+         "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, estado) "
+         "values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
     for (int i = 0; i < guias; ++i) {
         const std::string id = std::to_string(1000 + i);
         exec(db, "insert into CONOCIMIENTOS (id, manifiesto, numero, Bultos, nombrecons) values (" + id +
                      ", 500, '" + numero_de_lote("BO", i) + "', 0, 'ANTERIOR')");
-        exec(db, "insert into CONOC_PAGOS (idCono, orden, formaPago, emisor) values (" + id + ", 1, 'EF', 'VIEJO')");
+        exec(db, "insert into CONOC_PAGOS (idCono, orden, formaPago, emisor) values (" + id +
+                     ", 1, 'EF', 'VIEJO')");
     }
     db.DeConnect();
     const std::string retenida = numero_de_lote("BO", 3);
@@ -95,14 +98,16 @@ TEST_P(BaseOcupadaTest, LasGuiasQueEncuentranLaBaseOcupadaSeNombranYSeGrabanLueg
         EXPECT_TRUE(contiene(r.salida_std, "Guia: " + numero + " no se grabo: ")) << numero;
         EXPECT_FALSE(contiene(r.salida_std, "Guia: " + numero + " ingresada correctamente")) << numero;
     }
-    EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente") + static_cast<int>(sin_grabar.size()),
+    EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente") +
+                  static_cast<int>(sin_grabar.size()),
               guias);
 
     // A guide left out is as it was recorded; a saved one has the file's payments only.
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    for (const auto& fila : rows(db, "select c.numero, c.nombrecons, (select count(*) from CONOC_PAGOS p where "
-                                     "p.idCono = c.id), (select count(*) from CONOC_PAGOS p where p.idCono = "
-                                     "c.id and p.emisor = 'VIEJO') from CONOCIMIENTOS c where c.numero like 'BO%'")) {
+    for (const auto& fila :
+         rows(db, "select c.numero, c.nombrecons, (select count(*) from CONOC_PAGOS p where "
+                  "p.idCono = c.id), (select count(*) from CONOC_PAGOS p where p.idCono = "
+                  "c.id and p.emisor = 'VIEJO') from CONOCIMIENTOS c where c.numero like 'BO%'")) {
         if (sin_grabar.count(fila[0]))
             EXPECT_EQ(fila, (std::vector<std::string>{fila[0], "ANTERIOR", "1", "1"}));
         else
@@ -116,12 +121,14 @@ TEST_P(BaseOcupadaTest, LasGuiasQueEncuentranLaBaseOcupadaSeNombranYSeGrabanLueg
     ASSERT_TRUE(otra.termino_bien()) << otra.errores;
     EXPECT_EQ(otra.salida, 0) << otra.salida_std << otra.errores;
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like 'BO%' and id between 1000 and " + std::to_string(999 + guias)),
+    EXPECT_EQ(count(db, "CONOCIMIENTOS",
+                    "numero like 'BO%' and id between 1000 and " + std::to_string(999 + guias)),
               guias);
     EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like 'BO%'"), guias);
-    EXPECT_EQ(count(db, "CONOCIMIENTOS c", "c.numero like 'BO%' and (select count(*) from CONOC_PAGOS p "
-                                           "where p.idCono = c.id) <> " +
-                                               std::to_string(lote.pagos)),
+    EXPECT_EQ(count(db, "CONOCIMIENTOS c",
+                    "c.numero like 'BO%' and (select count(*) from CONOC_PAGOS p "
+                    "where p.idCono = c.id) <> " +
+                        std::to_string(lote.pagos)),
               0);
     EXPECT_EQ(count(db, "CONOC_PAGOS", "emisor = 'VIEJO'"), 0);
 }
@@ -168,9 +175,10 @@ TEST_P(BaseOcupadaTest, UnManifiestoQueEncuentraLaBaseOcupadaDejaSusGuiasSinGrab
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     for (const auto& [manifiesto, guias] : por_manifiesto) {
         EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + manifiesto + "'"), 1) << manifiesto;
-        EXPECT_EQ(count(db, "CONOCIMIENTOS c",
-                        "c.manifiesto = (select id from MANIFIESTOS where numero_manif = '" + manifiesto + "')"),
-                  guias)
+        EXPECT_EQ(
+            count(db, "CONOCIMIENTOS c",
+                  "c.manifiesto = (select id from MANIFIESTOS where numero_manif = '" + manifiesto + "')"),
+            guias)
             << manifiesto;
     }
 }

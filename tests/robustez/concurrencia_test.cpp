@@ -49,7 +49,8 @@ std::set<std::string> guias_grabadas(const std::string& salida) {
     for (std::size_t i = salida.find(inicio); i != std::string::npos; i = salida.find(inicio, i + 1)) {
         const std::size_t f = salida.find(fin, i);
         const std::size_t eol = salida.find('\n', i);
-        if (f != std::string::npos && f < eol) out.insert(salida.substr(i + inicio.size(), f - i - inicio.size()));
+        if (f != std::string::npos && f < eol)
+            out.insert(salida.substr(i + inicio.size(), f - i - inicio.size()));
     }
     return out;
 }
@@ -289,9 +290,10 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCada
         ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
         EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1);
         std::multiset<std::string> bajo_el_manifiesto;
-        for (const auto& fila : rows(db, "select c.numero from CONOCIMIENTOS c, MANIFIESTOS m where c.manifiesto "
-                                         "= m.id and m.numero_manif = '" +
-                                             numero + "'"))
+        for (const auto& fila :
+             rows(db, "select c.numero from CONOCIMIENTOS c, MANIFIESTOS m where c.manifiesto "
+                      "= m.id and m.numero_manif = '" +
+                          numero + "'"))
             bajo_el_manifiesto.insert(fila[0]);
         EXPECT_EQ(grabadas.size(), static_cast<std::size_t>(kGuiasMovimiento));
         EXPECT_EQ(bajo_el_manifiesto, std::multiset<std::string>(grabadas.begin(), grabadas.end()));

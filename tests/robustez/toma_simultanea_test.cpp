@@ -51,13 +51,15 @@ protected:
     void registro(const std::string& prefijo, int primer_id) {
         ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
         if (count(db, "MANIFIESTOS", "id = 500") == 0)
-            exec(db, "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, "
-                     "estado) values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
+            exec(db,
+                 "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, "
+                 "estado) values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
         for (int i = 0; i < kGuias; ++i) {
             const std::string id = std::to_string(primer_id + i);
             exec(db, "insert into CONOCIMIENTOS (id, manifiesto, numero, Bultos, PesoBruto, nombrecons, "
                      "DireccionConsig) values (" +
-                         id + ", 500, '" + numero_de_lote(prefijo, i) + "', 0, 0, 'ANTERIOR', 'DIR ANTERIOR')");
+                         id + ", 500, '" + numero_de_lote(prefijo, i) +
+                         "', 0, 0, 'ANTERIOR', 'DIR ANTERIOR')");
             exec(db, "insert into CONOC_PAGOS (idCono, orden, formaPago, emisor) values (" + id +
                          ", 1, 'EF', 'VIEJO')");
             exec(db, "insert into CONOC_MERCADERIAS (idCono, orden, descripcion) values (" + id +
@@ -103,8 +105,9 @@ TEST_P(TomaSimultaneaTest, DosFuentesALaVezDejanUnaFilaConLoDeAmbas) {
         const std::string guias = "CONOCIMIENTOS c where c.numero like '" + prefijo + "%'";
         EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like '" + prefijo + "%'"), kGuias);
         // What only the YUMO file lays over the row, and its goods in place of the recorded ones.
-        for (const auto& fila : rows(db, "select c.numero, c.DireccionConsig, c.PesoBruto, c.nombrecons from " +
-                                             guias + " order by c.numero")) {
+        for (const auto& fila :
+             rows(db, "select c.numero, c.DireccionConsig, c.PesoBruto, c.nombrecons from " + guias +
+                          " order by c.numero")) {
             EXPECT_EQ(fila[1], kDireccionYumo) << fila[0];
             EXPECT_NE(fila[2], "0") << fila[0];
             EXPECT_TRUE(fila[3] == kNombreYumo || fila[3] == kNombrePreAlerta) << fila[0] << " " << fila[3];
@@ -118,8 +121,8 @@ TEST_P(TomaSimultaneaTest, DosFuentesALaVezDejanUnaFilaConLoDeAmbas) {
                   "0");
         // The recorded payment, kept by the YUMO file, and the pre-alert's card after it, once.
         std::map<std::string, std::vector<std::vector<std::string>>> pagos;
-        for (const auto& fila : rows(db, "select c.numero, p.formaPago, p.emisor from CONOC_PAGOS p, " + guias +
-                                             " and p.idCono = c.id order by c.numero, p.orden"))
+        for (const auto& fila : rows(db, "select c.numero, p.formaPago, p.emisor from CONOC_PAGOS p, " +
+                                             guias + " and p.idCono = c.id order by c.numero, p.orden"))
             pagos[fila[0]].push_back({fila[1], fila[2]});
         for (int i = 0; i < kGuias; ++i) {
             const std::string numero = numero_de_lote(prefijo, i);
