@@ -18,15 +18,10 @@ std::string jrx_de_lote(const std::string& movimiento, const std::string& prefij
     const std::size_t desde = muestra.rfind("<Hawb>", muestra.find(numero));
     const std::size_t hasta = muestra.find("</Hawb>", desde) + 7;
     const std::string modelo = muestra.substr(desde, hasta - desde);
-    std::string guias;
-    for (int i = 0; i < cuantas; ++i) {
-        std::string g = modelo;
-        g.replace(g.find(numero), numero.size(), numero_de_lote(prefijo, i));
-        guias += g;
-    }
     // One handling unit holding only the generated guides.
     const std::size_t primera = muestra.find("<Hawb>");
-    return muestra.substr(0, primera) + guias + "\n    </HandlingUnit>\n  </Mawb>\n</JrxMovementFile>\n";
+    return muestra.substr(0, primera) + copias_de_guia(modelo, numero, prefijo, cuantas) +
+           "\n    </HandlingUnit>\n  </Mawb>\n</JrxMovementFile>\n";
 }
 
 } // namespace rez::test
