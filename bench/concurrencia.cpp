@@ -3,7 +3,9 @@
 // guides), and one save run of the embedded default with its write-ahead log and full sync
 // against the rollback journal it had before. Each saver is a process of its own with its own
 // settings and JRX file; the clock runs from the moment all of them have their batch read until
-// the last save run ends. Figures are ratios of one run: bash bench/correr_concurrencia.sh.
+// the last save run ends. Then, one saver at a time, what each mechanism for several operators
+// costs a single one (each switched off in turn). Figures are ratios of one run:
+// bash bench/correr_concurrencia.sh.
 #include "apoyo.h"
 #include "app/core/aplicacion.h"
 #include "app/importadores.h"
@@ -184,10 +186,58 @@ std::string linea(const std::string& motor, const std::string& ajustes, int save
     return b;
 }
 
+// One saver's time per guide with every mechanism on, against the same with one switched off
+// (REZ_BENCH_SIN, read by the program's database layer): what that mechanism costs one operator.
+// The machine being shared, the settings take turns, three times, and each keeps its best run.
+struct Coste {
+    std::string motor, apagado;
+    double ms_guia = 1e300;
+    bool bien = true;
+};
+
+std::vector<Coste> mido_costes(const std::string& motor, const std::string& alias, const bench::Motor& mt,
+                               const std::vector<std::string>& apagados, int guias, long long m) {
+    std::vector<Coste> costes;
+    for (const std::string& a : apagados)
+        costes.push_back({motor, a.empty() ? "ninguno" : a});
+    for (int vez = 0; vez < 3; ++vez) {
+        for (std::size_t i = 0; i < apagados.size(); ++i) {
+            if (apagados[i].empty())
+                unsetenv("REZ_BENCH_SIN");
+            else
+                setenv("REZ_BENCH_SIN", apagados[i].c_str(), 1);
+            const Medida md = corro(alias, mt, 1, guias, m);
+            unsetenv("REZ_BENCH_SIN");
+            costes[i].bien &= md.bien;
+            if (md.guias > 0) costes[i].ms_guia = std::min(costes[i].ms_guia, md.segundos / md.guias * 1000);
+            std::printf("%s, sin %s: %.3f ms/guía%s\n", motor.c_str(), costes[i].apagado.c_str(),
+                        md.guias ? md.segundos / md.guias * 1000 : 0.0, md.bien ? "" : " (ERROR)");
+            std::fflush(stdout);
+        }
+    }
+    return costes;
+}
+
+std::string tabla_costes(const std::vector<Coste>& costes) {
+    std::ostringstream t;
+    t << "| motor | mecanismo apagado | ms/guía (un grabador) | con todos ÷ sin él | todas grabadas |\n"
+         "|---|---|---:|---:|---|\n";
+    double con_todos = 0;
+    for (const Coste& c : costes) {
+        if (c.apagado == "ninguno") con_todos = c.ms_guia;
+        char b[256];
+        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %s |\n", c.motor.c_str(), c.apagado.c_str(),
+                      c.ms_guia, c.ms_guia > 0 ? con_todos / c.ms_guia : 0.0, c.bien ? "sí" : "NO");
+        t << b;
+    }
+    return t.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int total = 4000, jrx = 10000;
+    bool costes = true;
     std::vector<int> grabadores_pg{1, 2, 4};
     long long m = 10000;
     std::string motores = hay_postgres() ? "sqlite,postgresql" : "sqlite", salida;
@@ -212,9 +262,12 @@ int main(int argc, char** argv) {
             motores = valor_de("--motores");
         else if (!valor_de("--salida").empty())
             salida = valor_de("--salida");
+        else if (a == "--sin-costes")
+            costes = false;
         else {
             std::cerr << "uso: rez_bench_concurrencia [--guias=4000] [--jrx=10000] [--m=10000] "
-                         "[--motores=sqlite,postgresql] [--grabadores-pg=1,2,4] [--salida=ARCHIVO.md]\n";
+                         "[--motores=sqlite,postgresql] [--grabadores-pg=1,2,4] [--salida=ARCHIVO.md] "
+                         "[--sin-costes]\n";
             return 2;
         }
     }
@@ -230,6 +283,7 @@ int main(int argc, char** argv) {
         << "| motor | ajustes | grabadores | guías | segundos | guías/s | ms/guía | guías/s ÷ un grabador | "
            "todas grabadas |\n|---|---|---:|---:|---:|---:|---:|---:|---|\n";
     bool todo_bien = true;
+    std::vector<Coste> lista_costes;
     auto mido = [&](const std::string& motor, const std::string& ajustes, const std::string& alias,
                     const bench::Motor& mt, const std::vector<int>& savers, int guias) {
         Medida uno;
@@ -254,6 +308,10 @@ int main(int argc, char** argv) {
         // One saver, the embedded default now against what the setup wrote before.
         mido("sqlite", "WAL, sync FULL", alias_sqlite(true), sqlite, {1}, jrx);
         mido("sqlite", "diario de reversión, Timeout 5 s", alias_sqlite(false), sqlite, {1}, jrx);
+        if (costes)
+            for (Coste& c :
+                 mido_costes("sqlite", alias_sqlite(true), sqlite, {"", "inmediata", "gemela"}, total, m))
+                lista_costes.push_back(c);
     }
     if (motores.find("postgresql") != std::string::npos && hay_postgres()) {
         const bench::Motor pg{true};
@@ -262,10 +320,19 @@ int main(int argc, char** argv) {
             return 0;
         });
         mido("postgresql", ajustes_pg(), alias_trabajo(pg), pg, grabadores_pg, total);
+        if (costes)
+            for (Coste& c :
+                 mido_costes("postgresql", alias_trabajo(pg), pg, {"", "reserva", "gemela"}, total, m))
+                lista_costes.push_back(c);
         en_hijo([&] {
             borro_plantillas(pg, g_carpeta, {m});
             return 0;
         });
+    }
+    if (!lista_costes.empty()) {
+        for (const Coste& c : lista_costes)
+            todo_bien &= c.bien;
+        tabla << "\n" << tabla_costes(lista_costes);
     }
     std::cout << "\n" << tabla.str();
     if (!salida.empty()) std::ofstream(salida) << tabla.str();

@@ -31,7 +31,7 @@ for durable in 0 1; do
     [ "$durable" = 1 ] && break
   fi
   extra=()
-  [ "$durable" = 1 ] && extra=(--motores=postgresql --grabadores-pg=1,4)
+  [ "$durable" = 1 ] && extra=(--motores=postgresql --grabadores-pg=1,4 --sin-costes)
   [ "$durable" = 0 ] && extra=(--motores="$motores")
   "$build/bench/rez_bench_concurrencia" --salida="$salida.tabla" "${extra[@]}" "$@"
   cat "$salida.tabla" >>"$salida"

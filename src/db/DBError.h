@@ -27,4 +27,7 @@ private:
     long native_;
 };
 
+// Why a save that waited in vain for another one was not made, as the operator reads it.
+std::string motivo_espera_agotada(const DBError& e);
+
 } // namespace rez

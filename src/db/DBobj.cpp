@@ -28,6 +28,10 @@ bool DBError::es_espera_agotada() const {
     return sqlstate() == "HY000" && (native() == 5 || native() == 6);
 }
 
+std::string motivo_espera_agotada(const DBError& e) {
+    return std::string("base de datos ocupada por otra grabacion, se agoto la espera: ") + e.what();
+}
+
 void borro_clave(std::string& clave) {
     explicit_bzero(clave.data(), clave.size());
     clave.clear();

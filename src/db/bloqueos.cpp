@@ -1,5 +1,7 @@
 #include "db/bloqueos.h"
 
+#include "db/mecanismos.h"
+
 #include <cstdint>
 
 namespace rez {
@@ -20,6 +22,16 @@ void bloqueo_nombre(TImpQuery& q, const std::string& espacio, const std::string&
     q.SQL().Clear();
     q.SQL().Add("select pg_advisory_xact_lock(" + std::to_string(clave_de_bloqueo(espacio)) + ", " +
                 std::to_string(clave_de_bloqueo(nombre)) + ")");
+    q.Open();
+    q.Close();
+}
+
+void bloqueo_fila(TImpQuery& q, const std::string& tabla, const std::string& clave, long long valor) {
+    if (q.Database().motor() != Motor::PostgreSQL || !mecanismo_activo("fila")) return;
+    q.SetActive(false);
+    q.SQL().Clear();
+    q.SQL().Add("select " + clave + " from " + tabla + " where " + clave + " = " + std::to_string(valor) +
+                " for update");
     q.Open();
     q.Close();
 }

@@ -2,6 +2,7 @@
 #include "db/ImpQuery.h"
 
 #include "db/bloqueos.h"
+#include "db/mecanismos.h"
 #include "util/text.h"
 
 #include <algorithm>
@@ -20,10 +21,10 @@ std::vector<std::string> insercion(Motor motor, const std::string& tabla, const 
                                    long long n) {
     const std::string valor = IntToStr(n);
     std::vector<std::string> lineas{"INSERT INTO " + tabla + " (" + clave + ")"};
-    if (motor == Motor::PostgreSQL)
+    if (motor == Motor::PostgreSQL && mecanismo_activo("reserva"))
         lineas.push_back("SELECT " + valor + " WHERE pg_try_advisory_xact_lock(" +
                          std::to_string(clave_de_bloqueo(UpperCase(tabla))) + ", " + valor + ")");
-    else if (motor == Motor::SQLite)
+    else if (motor == Motor::SQLite || motor == Motor::PostgreSQL)
         lineas.push_back("SELECT " + valor + " WHERE 1 = 1"); // SQLite needs a WHERE before ON CONFLICT
     else
         return {"INSERT INTO " + tabla + " (" + clave + ") Values (", valor + ")"};

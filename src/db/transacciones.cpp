@@ -2,6 +2,7 @@
 #include "db/DBobj.h"
 
 #include "db/manijas.h"
+#include "db/mecanismos.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -23,7 +24,7 @@ void DBConn::BeginTransaction() {
     if (!IsConnected()) return;
     if (in_transaction_) throw DBError("25001", 0, "Ya hay una transacción abierta en la conexión");
     if (motor_ == Motor::SQLite)
-        transaccion_sqlite("BEGIN IMMEDIATE");
+        transaccion_sqlite(mecanismo_activo("inmediata") ? "BEGIN IMMEDIATE" : "BEGIN");
     else
         set_autocommit(false);
     in_transaction_ = true;

@@ -3,6 +3,8 @@
 #include "catalogs/configuracion.h"
 #include "catalogs/dex.h"
 #include "db/Transaccion.h"
+#include "db/bloqueos.h"
+#include "db/mecanismos.h"
 #include "model/sql_lineas.h"
 #include "util/dialogs.h"
 #include "util/state_files.h"
@@ -232,14 +234,17 @@ int conoc_base::salvo_guia(TImpQuery& q) {
     numeracion_conservada = false;
     if (entorno_->conf && entorno_->conf->quitar_espacios) numero = quitar_espacios(numero);
     const int id_anterior = id;
-    Transaccion tx(db_);
+    // Opening it may already wait for another saver (SQLite takes the write lock there).
+    std::optional<Transaccion> tx;
     auto deshago = [&] {
-        tx.deshacer();
+        if (tx) tx->deshacer();
         id = id_anterior;
         numeracion_conservada = false;
     };
     try {
+        tx.emplace(db_);
         std::unique_ptr<conoc_base> registrada;
+        if (id == 0 && manifiesto_de_esta_grabacion && mecanismo_activo("gemela")) tomo_la_grabada_por_otro();
         if (id == 0)
             id = reservo_id(q);
         else if (fusion)
@@ -250,10 +255,17 @@ int conoc_base::salvo_guia(TImpQuery& q) {
             error(std::string(DBError::kind_name) + " error raised, with message : " + motivo_no_grabada);
             return 3;
         }
-        tx.confirmar();
+        tx->confirmar();
     } catch (const ValorNoFinito& e) {
         deshago();
         motivo_no_grabada = e.what();
+        return 3;
+    } catch (const DBError& e) {
+        deshago();
+        // Another operator held the database longer than the data source waits: this guide
+        // stays for another try and the run goes on; anything else ends it.
+        if (!e.es_espera_agotada()) throw;
+        motivo_no_grabada = motivo_espera_agotada(e);
         return 3;
     } catch (...) {
         deshago();
@@ -262,7 +274,21 @@ int conoc_base::salvo_guia(TImpQuery& q) {
     return 2;
 }
 
+void conoc_base::tomo_la_grabada_por_otro() {
+    if (manifiesto == 0) return;
+    // Both operators' saves of this number wait here for each other, so that the later one
+    // finds the earlier's row.
+    bloqueo_nombre(cons, "CONOCIMIENTOS por manifiesto y numero", num(manifiesto) + " " + numero);
+    const int grabada = existe_conocimiento(numero, manifiesto, 0);
+    if (grabada == 0) return;
+    id = grabada;
+    if (!fusion) fusion = kFusionMismaFuente;
+}
+
 std::unique_ptr<conoc_base> conoc_base::leo_registrada() {
+    // Another operator taking over the same guide at this moment reads it only once this save
+    // ends, and then lays its source over what this one wrote.
+    bloqueo_fila(cons, "CONOCIMIENTOS", "id", id);
     auto registrada = std::make_unique<guia_registrada>(db_, *entorno_);
     if (!registrada->cargo_completa(id)) return nullptr;
     return registrada;
@@ -287,6 +313,8 @@ bool conoc_base::escribo(conoc_base& g, TImpQuery& q) {
             q.ExecSQL();
         }
     } catch (const DBError& e) {
+        // A wait for another saver that ran out is the caller's to report, as any such wait.
+        if (e.es_espera_agotada()) throw;
         motivo_no_grabada = e.what();
         return false;
     }

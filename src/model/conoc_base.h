@@ -101,6 +101,10 @@ public:
     // Set by an importer that found the guide recorded (`id` then holds the row's key): what its
     // source lays over the row, which the save reads again inside its transaction.
     std::optional<fusion_guia> fusion;
+    // Set by the save run when the guide's manifest got its key in that run (it was new when the
+    // batch read it): another operator saving the same movement at the same time may have saved
+    // this guide under it since, and the save then updates that row instead of adding another.
+    bool manifiesto_de_esta_grabacion = false;
     ::rez::mercaderias mercaderias;
     ::rez::pagos pagos;
     asociaciones Asoc;
@@ -141,8 +145,9 @@ public:
 
 protected:
     // The save, the same for both guide classes but for the hooks below. Everything it writes
-    // is one transaction: a failing update, or a number that cannot be written, rolls it all
-    // back and gives 3; any other failure rolls back and is raised. A guide with a `fusion` is
+    // is one transaction: a failing update, a number that cannot be written, or a wait for
+    // another saver that runs out, rolls it all back and gives 3; any other failure rolls back
+    // and is raised. A guide with a `fusion` is
     // laid over its row as read inside the transaction.
     int salvo_guia(TImpQuery& q);
     virtual int reservo_id(TImpQuery& q) = 0;
@@ -165,6 +170,9 @@ protected:
     TImpQuery cons;
 
 private:
+    // When a guide of this number was saved under this guide's manifest since the batch, takes
+    // over its row, laying over it what the source brought.
+    void tomo_la_grabada_por_otro();
     // Row `id` in full as it stands now, or none when it is gone.
     std::unique_ptr<conoc_base> leo_registrada();
     // Writes `g` (this guide, or the recorded row with this guide laid over it): its update and

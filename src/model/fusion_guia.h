@@ -103,6 +103,10 @@ struct fusion_guia {
     regla_detalle mercaderias;
 };
 
+// A guide built as new, saved over the row that another operator saved from the same source
+// meanwhile: the source carries every field, and its lists replace the recorded ones.
+inline constexpr fusion_guia kFusionMismaFuente{campos_guia::todos(), {}, {}};
+
 // Copies the fields of `campos` from `de` into `a`.
 void copio_campos(const conoc_base& de, conoc_base& a, campos_guia campos);
 

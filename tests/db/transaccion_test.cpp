@@ -68,9 +68,8 @@ TEST_P(TransaccionTest, ReservasEnTransaccionesAbiertasNoSeEsperan) {
 TEST_P(TransaccionTest, UnaEsperaAgotadaSeDistingue) {
     DBConn b;
     TDBParameters espera_corta = parameters_for(engine());
-    if (engine() == Engine::SQLite) espera_corta.Alias = alias_sqlite_espera_corta();
+    espera_corta.Alias = alias_espera_corta(engine());
     ASSERT_TRUE(b.Connect(espera_corta, ""));
-    if (engine() == Engine::PostgreSQL) exec(b, "SET lock_timeout = '100ms'");
     db.BeginTransaction();
     TImpQuery qa(db), qb(b);
     bloqueo_nombre(qa, "prueba", "uno");

@@ -5,14 +5,25 @@
 // goes through its start-up. On PostgreSQL the same under the driver's three ways of handling a
 // failed statement inside a transaction.
 #include "hijo_en_curso.h"
+#include "lote_jrx.h"
 #include "lote_yumo.h"
 #include "proceso.h"
 #include "puesto.h"
+#include "retencion.h"
+
+#include "util/InifilesX.h"
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace rez;
@@ -29,6 +40,55 @@ struct Operador {
     std::string carpeta;
     std::string prefijo; // its guide numbers: prefijo + four digits
     int pid = 0;
+};
+
+// The numbers of the guides a run reports saved.
+std::set<std::string> guias_grabadas(const std::string& salida) {
+    std::set<std::string> out;
+    const std::string inicio = "Guia: ", fin = " ingresada correctamente";
+    for (std::size_t i = salida.find(inicio); i != std::string::npos; i = salida.find(inicio, i + 1)) {
+        const std::size_t f = salida.find(fin, i);
+        const std::size_t eol = salida.find('\n', i);
+        if (f != std::string::npos && f < eol)
+            out.insert(salida.substr(i + inicio.size(), f - i - inicio.size()));
+    }
+    return out;
+}
+
+// A rate service that takes connections and never answers, until it hangs up on them and every
+// request fails.
+class ServicioMudo {
+public:
+    ServicioMudo() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&dir), largo) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+            throw std::runtime_error("no se pudo abrir el servicio de cambio de prueba");
+        puerto_ = ntohs(dir.sin_port);
+    }
+    ~ServicioMudo() { cierro(); }
+    int puerto() const { return puerto_; }
+    // Takes `conexiones` requests (waiting a minute at most for each) and hangs up on them.
+    void cuelgo(int conexiones) {
+        for (int i = 0; i < conexiones; ++i) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 60000) != 1) break;
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c >= 0) ::close(c);
+        }
+        cierro();
+    }
+    void cierro() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    int puerto_ = 0;
 };
 
 } // namespace
@@ -181,28 +241,63 @@ TEST_P(ConcurrenciaTest, VariosOperadoresGrabanALaVezCadaGuiaUnaVezYEntera) {
     }
 }
 
-// Two operators import the same movement file at the same moment: one manifest row for it.
-TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiesto) {
-    const std::string muestra = leo_archivo(source_path("samples/jrx/movimiento_entrada_miami.xml"));
-    for (int r = 1; r <= 3; ++r) {
+// Two operators import the same movement file at the same moment, both batches read before
+// either saves: one manifest row for the movement, and each of its guides once under it, saved
+// by one and updated by the other. The batches meet while both ask the rate service for the
+// rate of the file's first guide (a socket of the test that never answers); the test then holds
+// the database until both have read their file, and only then lets the saves go.
+TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCadaGuiaUnaVez) {
+    constexpr int kGuiasMovimiento = 200;
+    for (int r = 1; r <= 2; ++r) {
         // The importer keeps the number without its blanks.
         const std::string numero = "JRC" + std::to_string(r);
-        std::string xml = muestra;
-        xml.replace(xml.find("JR 1234"), 7, numero);
+        const std::string prefijo = "JC" + std::to_string(r);
+        SCOPED_TRACE(numero);
+        std::string xml = jrx_de_lote(numero, prefijo, kGuiasMovimiento);
+        const std::size_t moneda = xml.find("<DeclaredValueCurrencyCode>USD");
+        xml.replace(xml.find("USD", moneda), 3, "EUR");
+        ServicioMudo servicio;
         std::vector<int> pids;
         for (int k = 0; k < 2; ++k) {
             const std::string carpeta = scratch_folder() + "/mismo" + std::to_string(k);
             preparo_puesto(carpeta, xml);
             Puesto puesto(carpeta);
+            set_ini("", "CAMBIO", "URL", "http://127.0.0.1:" + std::to_string(servicio.puerto()));
             pids.push_back(arranco_programa({alias(), "--lote=jrx", "--importar"}));
         }
+        for (int pid : pids)
+            ASSERT_TRUE(espero_salida(pid, "Conectando: "));
+        Retencion base(engine());
+        // Neither can reserve the manifest's key (nor, on SQLite, write anything); reads go on.
+        base.tomo(engine() == Engine::PostgreSQL ? "lock table MANIFIESTOS in exclusive mode" : "");
+        servicio.cuelgo(2);
+        // The batch writes each new guide's number as it reads it.
+        for (int pid : pids) {
+            EXPECT_TRUE(espero_salida(pid, numero_de_lote(prefijo, kGuiasMovimiento - 1)));
+            EXPECT_EQ(grabadas_hasta_ahora(pid), 0);
+        }
+        base.suelto();
+
+        std::set<std::string> grabadas;
         for (int pid : pids) {
             const Corrida c = espero_programa(pid, 300);
             ASSERT_TRUE(c.termino_bien()) << c.errores;
             EXPECT_EQ(c.salida, 0) << c.salida_std << c.errores;
+            EXPECT_EQ(cuento_apariciones(c.salida_std, "ingresada correctamente"), kGuiasMovimiento);
+            for (const std::string& g : guias_grabadas(c.salida_std))
+                grabadas.insert(g);
         }
         ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-        EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1) << numero;
+        EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + numero + "'"), 1);
+        std::multiset<std::string> bajo_el_manifiesto;
+        for (const auto& fila :
+             rows(db, "select c.numero from CONOCIMIENTOS c, MANIFIESTOS m where c.manifiesto "
+                      "= m.id and m.numero_manif = '" +
+                          numero + "'"))
+            bajo_el_manifiesto.insert(fila[0]);
+        EXPECT_EQ(grabadas.size(), static_cast<std::size_t>(kGuiasMovimiento));
+        EXPECT_EQ(bajo_el_manifiesto, std::multiset<std::string>(grabadas.begin(), grabadas.end()));
+        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like '" + prefijo + "%'"), kGuiasMovimiento);
         db.DeConnect();
     }
 }

@@ -3,7 +3,9 @@
 #include "lote_yumo.h"
 #include "proceso.h"
 
+#include <chrono>
 #include <sys/wait.h>
+#include <thread>
 
 namespace rez::test {
 
@@ -13,9 +15,23 @@ bool termino(int pid) {
            info.si_pid == pid;
 }
 
+int apariciones_hasta_ahora(int pid, const std::string& que) {
+    return cuento_apariciones(leo_archivo(scratch_folder() + "/hijo-" + std::to_string(pid) + ".out"), que);
+}
+
 int grabadas_hasta_ahora(int pid) {
-    return cuento_apariciones(leo_archivo(scratch_folder() + "/hijo-" + std::to_string(pid) + ".out"),
-                              "ingresada correctamente");
+    return apariciones_hasta_ahora(pid, "ingresada correctamente");
+}
+
+bool espero_salida(int pid, const std::string& que, int veces) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (;;) {
+        // Ended first, then read: what it wrote before ending is seen.
+        const bool termino_ya = termino(pid);
+        if (apariciones_hasta_ahora(pid, que) >= veces) return true;
+        if (termino_ya || std::chrono::steady_clock::now() > limite) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 std::string errores_mostrados(const std::string& errores) {

@@ -12,6 +12,17 @@ int cuento_apariciones(const std::string& texto, const std::string& que) {
     return n;
 }
 
+std::string copias_de_guia(const std::string& modelo, const std::string& numero, const std::string& prefijo,
+                           int cuantas) {
+    std::string guias;
+    for (int i = 0; i < cuantas; ++i) {
+        std::string g = modelo;
+        g.replace(g.find(numero), numero.size(), numero_de_lote(prefijo, i));
+        guias += g;
+    }
+    return guias;
+}
+
 std::string numero_de_lote(const std::string& prefijo, int i) {
     const std::string t = std::to_string(i);
     return prefijo + std::string(t.size() < 4 ? 4 - t.size() : 0, '0') + t;
@@ -29,14 +40,9 @@ LoteYumo lote_yumo(const std::string& prefijo, int cuantas, int guia) {
     LoteYumo l;
     l.pagos = cuento_apariciones(modelo, "<Pago>");
     l.mercaderias = cuento_apariciones(modelo, "<Mercaderia>");
-    std::string guias;
-    for (int i = 0; i < cuantas; ++i) {
-        std::string g = modelo;
-        g.replace(g.find(numero), numero.size(), numero_de_lote(prefijo, i));
-        guias += g;
-    }
     const std::size_t primera = muestra.find("<GUIA>");
-    l.xml = muestra.substr(0, primera) + guias + muestra.substr(muestra.rfind("</GUIAS>"));
+    l.xml = muestra.substr(0, primera) + copias_de_guia(modelo, numero, prefijo, cuantas) +
+            muestra.substr(muestra.rfind("</GUIAS>"));
     return l;
 }
 

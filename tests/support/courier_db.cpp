@@ -136,7 +136,7 @@ void prepare_environment() {
         << "\nTimeout=30000\nJournalMode=WAL\nSyncPragma=FULL\n\n";
     // A saver that waits a fifth of a second for another's write lock, for the tests of a wait
     // that runs out.
-    ini << "[" << alias_sqlite_espera_corta() << "]\nDriver=SQLite3\nDatabase=" << sqlite_file()
+    ini << "[" << alias_espera_corta(Engine::SQLite) << "]\nDriver=SQLite3\nDatabase=" << sqlite_file()
         << "\nTimeout=200\nJournalMode=WAL\nSyncPragma=OFF\n\n";
     ini << "[REZTEST_SQLITE_TPL]\nDriver=SQLite3\nDatabase=" << sqlite_template()
         << "\nJournalMode=WAL\nSyncPragma=OFF\n\n";
@@ -149,6 +149,10 @@ void prepare_environment() {
         for (const char* protocolo : {"7.4-1", "7.4-0"})
             ini << "[" << alias_protocolo(protocolo) << "]\nDriver=PostgreSQL Unicode\n"
                 << server << "Database=" << pg_db() << "\nProtocol=" << protocolo << "\n\n";
+        // A saver that waits a fifth of a second for a lock another transaction holds: the
+        // server waits without end unless the data source says otherwise.
+        ini << "[" << alias_espera_corta(Engine::PostgreSQL) << "]\nDriver=PostgreSQL Unicode\n"
+            << server << "Database=" << pg_db() << "\nConnSettings=SET lock_timeout = 200\n\n";
         ini << "[REZTEST_PGTPL]\nDriver=PostgreSQL Unicode\n"
             << server << "Database=" << pg_template() << "\n\n";
         ini << "[REZTEST_PGADMIN]\nDriver=PostgreSQL Unicode\n" << server << "Database=postgres\n\n";
@@ -169,8 +173,8 @@ std::string alias_sqlite_instalada() {
     return "REZTEST_SQLITE_INSTALADA";
 }
 
-std::string alias_sqlite_espera_corta() {
-    return "REZTEST_SQLITE_ESPERA_CORTA";
+std::string alias_espera_corta(Engine e) {
+    return e == Engine::SQLite ? "REZTEST_SQLITE_ESPERA_CORTA" : "REZTEST_PG_ESPERA_CORTA";
 }
 
 std::string alias_protocolo(const std::string& protocolo) {

@@ -26,8 +26,8 @@ std::string source_path(const std::string& relative);
 std::string alias_for(Engine e);
 // The SQLite test database with the settings the setup writes for the embedded default.
 std::string alias_sqlite_instalada();
-// The SQLite test database reached by a data source that waits 200 ms for a lock.
-std::string alias_sqlite_espera_corta();
+// The engine's test database reached by a data source that waits 200 ms for a lock.
+std::string alias_espera_corta(Engine e);
 // The PostgreSQL test database under the driver's Protocol setting "7.4-1" or "7.4-0".
 std::string alias_protocolo(const std::string& protocolo);
 TDBParameters parameters_for(Engine e);

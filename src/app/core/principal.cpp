@@ -327,9 +327,11 @@ void Principal::grabo_sin_proteccion() {
         ItemManif& item = *manifs.getitem(i);
         w_.ItemM = &item;
         manifiesto& m = *item.manif;
+        bool manifiesto_nuevo = false;
         if (m.id == 0 && !Trim(m.numero_manif).empty()) {
             m.estado = 2;
-            m.salvo();
+            if (!grabo_manifiesto(item, hechas)) continue;
+            manifiesto_nuevo = true;
         }
         Conocs& conocs = *item.conocs;
         for (int j = 0; j < conocs.Count();) {
@@ -339,7 +341,10 @@ void Principal::grabo_sin_proteccion() {
                 continue;
             }
             conocImport& guia = *c->conoc;
-            if (guia.manifiesto == 0) guia.manifiesto = m.id;
+            if (guia.manifiesto == 0) {
+                guia.manifiesto = m.id;
+                guia.manifiesto_de_esta_grabacion = manifiesto_nuevo;
+            }
             w_.pantalla.progreso(hechas++, total);
             const int resultado = guia.salvo();
             if (guia.numeracion_conservada)
@@ -361,6 +366,28 @@ void Principal::grabo_sin_proteccion() {
         rechaza_no_grabados_ ? rechazo_no_grabados() : std::set<std::string>{};
     for (const std::string& nombre : terminados_)
         if (!rechazados.count(nombre)) reNombrar(nombre);
+}
+
+bool Principal::grabo_manifiesto(ItemManif& item, int& hechas) {
+    manifiesto& m = *item.manif;
+    try {
+        m.salvo();
+        return true;
+    } catch (const DBError& e) {
+        if (!e.es_espera_agotada()) throw;
+        // Its guides stay in the collection, unsaved, for another try.
+        const std::string motivo =
+            "no se grabo su manifiesto " + m.numero_manif + ": " + motivo_espera_agotada(e);
+        Conocs& conocs = *item.conocs;
+        for (int j = 0; j < conocs.Count(); ++j) {
+            ItemConoc* c = conocs.getitem(j);
+            if (!c) continue;
+            c->conoc->motivo_no_grabada = motivo;
+            anoto_no_grabada(*c);
+            ++hechas;
+        }
+        return false;
+    }
 }
 
 void Principal::anoto_no_grabada(const ItemConoc& item) {

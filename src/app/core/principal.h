@@ -99,6 +99,9 @@ private:
     void leo_archivo(Importador importador, const std::string& nombre);
     void grabo_sin_proteccion();
     void anoto_no_grabada(const ItemConoc& item);
+    // Saves the manifest of `item`; when another saver held the database past the wait, its
+    // guides are reported not saved (and counted in `hechas`) and false is returned.
+    bool grabo_manifiesto(ItemManif& item, int& hechas);
     // Moves the files named by the last save run's unsaved guides to "Rechazados"; their names.
     std::set<std::string> rechazo_no_grabados();
     // Moves `origen` into `dir_temp`/Rechazados under `nombre` and logs why.

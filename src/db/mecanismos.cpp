@@ -1,0 +1,15 @@
+#include "db/mecanismos.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace rez {
+
+bool mecanismo_activo(const char* nombre) {
+    const char* sin = std::getenv("REZ_BENCH_SIN");
+    if (sin == nullptr) return true;
+    const std::string lista = std::string(",") + sin + ",";
+    return lista.find(std::string(",") + nombre + ",") == std::string::npos;
+}
+
+} // namespace rez

@@ -1,0 +1,15 @@
+// The benchmark measures what each mechanism that lets several operators save at once costs a
+// single one, by switching them off one at a time through the environment variable
+// REZ_BENCH_SIN (a comma-separated list of names below). The program never sets it: unset,
+// every mechanism is on.
+#pragma once
+
+namespace rez {
+
+// "inmediata": SQLite write transactions take the write lock when they open.
+// "reserva": PostgreSQL key reservation passes keys other savers hold.
+// "fila": a taken-over guide's row is locked before it is read.
+// "gemela": a guide of a manifest new in the save run looks for its number saved meanwhile.
+bool mecanismo_activo(const char* nombre);
+
+} // namespace rez

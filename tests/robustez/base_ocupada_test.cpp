@@ -1,0 +1,186 @@
+// A saver that finds the database held by another program for longer than its data source
+// waits: the guides it could not save are named, the run goes on with the others and ends with
+// status 4, the file waits in Rechazados, nothing is half-written, and a later run saves them.
+// On SQLite the test holds the database's write lock once the saver is past its start-up; on
+// PostgreSQL, whose server waits without end unless the data source bounds the wait, it holds
+// the recorded guide's row or the manifest table from the start.
+#include "hijo_en_curso.h"
+#include "lote_jrx.h"
+#include "lote_yumo.h"
+#include "proceso.h"
+#include "retencion.h"
+
+#include "util/text.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::test;
+
+namespace {
+
+// Standard error's "<numero>\t<motivo>" lines, by guide number.
+std::map<std::string, std::string> no_grabadas(const std::string& errores) {
+    std::map<std::string, std::string> out;
+    for (const std::string& linea : split_lines(errores)) {
+        const std::size_t tab = linea.find('\t');
+        if (tab != std::string::npos) out[linea.substr(0, tab)] = linea.substr(tab + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+class BaseOcupadaTest : public ProcesoTest {
+protected:
+    // Starts the saver with the short-waiting data source; on SQLite the write lock is taken once
+    // its batch is under way (its start-up writes too, and would meet the lock instead).
+    int arranco_con_espera_corta(const std::string& lote) {
+        const int pid =
+            arranco_programa({"/ALIAS=" + alias_espera_corta(engine()), "--lote=" + lote, "--importar"});
+        if (engine() == Engine::SQLite) {
+            EXPECT_TRUE(espero_salida(pid, "Procesando archivo: ")) << "el programa no llego al lote";
+            otro_.tomo();
+        }
+        return pid;
+    }
+    // The file the run rejected, put back in the input folder for the next run.
+    void devuelvo(const std::string& nombre) {
+        EXPECT_FALSE(fs::exists(temporal + "/Procesados/" + nombre));
+        ASSERT_TRUE(fs::exists(temporal + "/Rechazados/" + nombre)) << nombre << " no esta en Rechazados";
+        fs::rename(temporal + "/Rechazados/" + nombre, entrada + "/" + nombre);
+    }
+
+    Retencion otro_{engine()};
+};
+
+// A YUMO file whose guides, all recorded earlier, meet the held database part-way: those are
+// named and keep their recorded row and payments untouched, the others are saved; the next run
+// saves the file's every guide, each on its own row.
+TEST_P(BaseOcupadaTest, LasGuiasQueEncuentranLaBaseOcupadaSeNombranYSeGrabanLuego) {
+    // Enough guides for the saver to be still at it once the test holds the lock.
+    const int guias = engine() == Engine::SQLite ? 300 : 20;
+    const LoteYumo lote = lote_yumo("BO", guias, 1);
+    escribo_archivo(entrada + "/lote.xml", lote.xml);
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    exec(db,
+         "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, estado) "
+         "values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
+    for (int i = 0; i < guias; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        exec(db, "insert into CONOCIMIENTOS (id, manifiesto, numero, Bultos, nombrecons) values (" + id +
+                     ", 500, '" + numero_de_lote("BO", i) + "', 0, 'ANTERIOR')");
+        exec(db, "insert into CONOC_PAGOS (idCono, orden, formaPago, emisor) values (" + id +
+                     ", 1, 'EF', 'VIEJO')");
+    }
+    db.DeConnect();
+    const std::string retenida = numero_de_lote("BO", 3);
+
+    if (engine() == Engine::PostgreSQL) otro_.tomo("select id from CONOCIMIENTOS where id = 1003 for update");
+    const int pid = arranco_con_espera_corta("yumo");
+    // Held until guides have met it; then the rest of the run finds the database free.
+    EXPECT_TRUE(espero_salida(pid, " no se grabo: ", engine() == Engine::SQLite ? 2 : 1));
+    otro_.suelto();
+    const Corrida r = espero_programa(pid, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
+
+    const auto sin_grabar = no_grabadas(r.errores);
+    ASSERT_FALSE(sin_grabar.empty()) << r.errores;
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(sin_grabar.count(retenida), 1u) << r.errores;
+    }
+    for (const auto& [numero, motivo] : sin_grabar) {
+        EXPECT_TRUE(contiene(motivo, "base de datos ocupada por otra grabacion")) << numero << ": " << motivo;
+        EXPECT_TRUE(contiene(r.salida_std, "Guia: " + numero + " no se grabo: ")) << numero;
+        EXPECT_FALSE(contiene(r.salida_std, "Guia: " + numero + " ingresada correctamente")) << numero;
+    }
+    EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente") +
+                  static_cast<int>(sin_grabar.size()),
+              guias);
+
+    // A guide left out is as it was recorded; a saved one has the file's payments only.
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    for (const auto& fila :
+         rows(db, "select c.numero, c.nombrecons, (select count(*) from CONOC_PAGOS p where "
+                  "p.idCono = c.id), (select count(*) from CONOC_PAGOS p where p.idCono = "
+                  "c.id and p.emisor = 'VIEJO') from CONOCIMIENTOS c where c.numero like 'BO%'")) {
+        if (sin_grabar.count(fila[0]))
+            EXPECT_EQ(fila, (std::vector<std::string>{fila[0], "ANTERIOR", "1", "1"}));
+        else
+            EXPECT_EQ(fila[2] + "/" + fila[3], std::to_string(lote.pagos) + "/0") << fila[0];
+    }
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like 'BO%'"), guias);
+    db.DeConnect();
+
+    devuelvo("lote.xml");
+    const Corrida otra = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
+    ASSERT_TRUE(otra.termino_bien()) << otra.errores;
+    EXPECT_EQ(otra.salida, 0) << otra.salida_std << otra.errores;
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(count(db, "CONOCIMIENTOS",
+                    "numero like 'BO%' and id between 1000 and " + std::to_string(999 + guias)),
+              guias);
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like 'BO%'"), guias);
+    EXPECT_EQ(count(db, "CONOCIMIENTOS c",
+                    "c.numero like 'BO%' and (select count(*) from CONOC_PAGOS p "
+                    "where p.idCono = c.id) <> " +
+                        std::to_string(lote.pagos)),
+              0);
+    EXPECT_EQ(count(db, "CONOC_PAGOS", "emisor = 'VIEJO'"), 0);
+}
+
+// Movements whose manifest meets the held database: the manifest is not written, each of its
+// guides is named as not saved because of it, and the next run saves both movements whole.
+TEST_P(BaseOcupadaTest, UnManifiestoQueEncuentraLaBaseOcupadaDejaSusGuiasSinGrabar) {
+    // The second file keeps the batch going while the test takes the lock.
+    escribo_archivo(entrada + "/a_movimiento.xml", jrx_muestra("JRBO"));
+    escribo_archivo(entrada + "/b_grande.xml", jrx_de_lote("JRBG", "BG", 400));
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    const long long guias_antes = count(db, "CONOCIMIENTOS");
+    db.DeConnect();
+
+    // Reads go on; a new manifest's key cannot be reserved.
+    if (engine() == Engine::PostgreSQL) otro_.tomo("lock table MANIFIESTOS in exclusive mode");
+    const int pid = arranco_con_espera_corta("jrx");
+    const Corrida r = espero_programa(pid, 300);
+    otro_.suelto();
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
+    EXPECT_FALSE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
+
+    const auto sin_grabar = no_grabadas(r.errores);
+    std::map<std::string, int> por_manifiesto;
+    for (const auto& [numero, motivo] : sin_grabar) {
+        const std::string manifiesto = numero.rfind("BG", 0) == 0 ? "JRBG" : "JRBO";
+        EXPECT_TRUE(contiene(motivo, "no se grabo su manifiesto " + manifiesto + ": base de datos ocupada"))
+            << numero << ": " << motivo;
+        ++por_manifiesto[manifiesto];
+    }
+    EXPECT_EQ(por_manifiesto["JRBG"], 400) << r.errores;
+    EXPECT_GE(por_manifiesto["JRBO"], 2) << r.errores;
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif in ('JRBO', 'JRBG')"), 0);
+    EXPECT_EQ(count(db, "CONOCIMIENTOS"), guias_antes);
+    db.DeConnect();
+
+    devuelvo("a_movimiento.xml");
+    devuelvo("b_grande.xml");
+    const Corrida otra = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    ASSERT_TRUE(otra.termino_bien()) << otra.errores;
+    EXPECT_EQ(otra.salida, 0) << otra.salida_std << otra.errores;
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    for (const auto& [manifiesto, guias] : por_manifiesto) {
+        EXPECT_EQ(count(db, "MANIFIESTOS", "numero_manif = '" + manifiesto + "'"), 1) << manifiesto;
+        EXPECT_EQ(
+            count(db, "CONOCIMIENTOS c",
+                  "c.manifiesto = (select id from MANIFIESTOS where numero_manif = '" + manifiesto + "')"),
+            guias)
+            << manifiesto;
+    }
+}
+
+REZ_ON_BOTH_ENGINES(BaseOcupadaTest);
