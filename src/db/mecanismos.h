@@ -1,7 +1,7 @@
 // The benchmark measures what each mechanism that lets several operators save at once costs a
 // single one, by switching them off one at a time through the environment variable
-// REZ_BENCH_SIN (a comma-separated list of names below). The program never sets it: unset,
-// every mechanism is on.
+// REZ_BENCH_SIN (a comma-separated list of names below). Only a build configured with
+// REZ_BENCH_MECANISMOS (the benchmark's own) reads it; elsewhere every mechanism is always on.
 #pragma once
 
 namespace rez {
