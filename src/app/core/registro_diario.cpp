@@ -1,11 +1,11 @@
 #include "app/core/registro_diario.h"
 
+#include "util/digitos.h"
 #include "util/escritura.h"
 #include "util/fechas.h"
 #include "util/state_files.h"
 #include "util/text.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -35,17 +35,13 @@ std::string carpeta_registro() {
 }
 
 bool dia_de_archivo(const std::string& nombre, long& dia) {
-    // AAAA-MM-DD.log: digits everywhere but the two dashes.
-    if (nombre.size() != 14 || nombre.compare(10, 4, ".log") != 0) return false;
-    for (std::size_t i = 0; i < 10; ++i) {
-        const bool guion = i == 4 || i == 7;
-        if (guion ? nombre[i] != '-' : !std::isdigit(static_cast<unsigned char>(nombre[i]))) return false;
-    }
-    TDateTime fecha = 0;
-    if (!TryEncodeDate(static_cast<int>(StrToIntDef(nombre.substr(0, 4), 0)),
-                       static_cast<int>(StrToIntDef(nombre.substr(5, 2), 0)),
-                       static_cast<int>(StrToIntDef(nombre.substr(8, 2), 0)), fecha))
+    // AAAA-MM-DD.log
+    int anio = 0, mes = 0, d = 0;
+    if (nombre.size() != 14 || nombre[4] != '-' || nombre[7] != '-' || nombre.compare(10, 4, ".log") != 0 ||
+        !digitos(nombre, 0, 4, anio) || !digitos(nombre, 5, 2, mes) || !digitos(nombre, 8, 2, d))
         return false;
+    TDateTime fecha = 0;
+    if (!TryEncodeDate(anio, mes, d, fecha)) return false;
     dia = static_cast<long>(fecha);
     return true;
 }
