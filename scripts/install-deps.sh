@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   python3 python3-xlwt python3-openpyxl python3-xlsxwriter python3-odf
   clang libclang-rt-14-dev locales
+  systemd
 )
 
 sudo_cmd=()

@@ -163,7 +163,8 @@ TEST_P(UnidadesTest, TheHelperWritesAPathUnitPerKindAndTheOperatorsFolders) {
 }
 
 TEST_P(UnidadesTest, TheUnitsVerify) {
-    if (::access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "sin systemd-analyze";
+    ASSERT_EQ(::access("/usr/bin/systemd-analyze", X_OK), 0)
+        << "falta systemd-analyze (lo instala scripts/install-deps.sh)";
     std::string salida;
     ASSERT_EQ(corro_ayudante(salida), 0) << salida;
     const std::string runtime = scratch_folder() + "/runtime";
