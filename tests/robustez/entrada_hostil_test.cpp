@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <random>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace rez::test;
@@ -36,6 +38,19 @@ std::string muestra_cambiada(const std::string& muestra, const std::string& camb
         "/usr/bin/python3 " + guion + " " + source_path("tests/importers/fixtures/planillas") + " " + destino;
     if (std::system(orden.c_str()) != 0) return "";
     return leo_archivo(destino);
+}
+
+// Sets the given elements of every entry of guide `guia` in a JRX text; how many entries it has.
+int cambio_en_guia(std::string& jrx, const std::string& guia,
+                   std::initializer_list<std::pair<std::string, std::string>> cambios) {
+    int ocurrencias = 0;
+    const std::string marca = "<AirwayBillNumber>" + guia + "</AirwayBillNumber>";
+    for (std::size_t p = jrx.find(marca); p != std::string::npos; p = jrx.find(marca, p + 1), ++ocurrencias)
+        for (const auto& [elemento, valor] : cambios) {
+            const std::size_t desde = jrx.find("<" + elemento + ">", p) + elemento.size() + 2;
+            jrx.replace(desde, jrx.find("</", desde) - desde, valor);
+        }
+    return ocurrencias;
 }
 
 std::string basura(std::size_t bytes, unsigned semilla) {
@@ -367,18 +382,11 @@ TEST_P(EntradaHostilEnBaseTest, XmlMalFormadoNoImportaNada) {
 TEST_P(EntradaHostilEnBaseTest, NumeroFueraDeRangoSeLeeComoCero) {
     std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
     // Every occurrence of guide 7700000001 (it comes in two handling units).
-    int ocurrencias = 0;
-    const std::string guia = "<AirwayBillNumber>7700000001</AirwayBillNumber>";
-    for (std::size_t p = jrx.find(guia); p != std::string::npos; p = jrx.find(guia, p + 1), ++ocurrencias) {
-        for (const auto& [elemento, valor] :
-             std::initializer_list<std::pair<std::string, std::string>>{{"NumberOfPieces", "1e999/2"},
-                                                                        {"ShipmentWeight", "1e999"},
-                                                                        {"ShipmentDeclaredValue", "1e999"}}) {
-            const std::size_t desde = jrx.find("<" + elemento + ">", p) + elemento.size() + 2;
-            jrx.replace(desde, jrx.find("</", desde) - desde, valor);
-        }
-    }
-    ASSERT_EQ(ocurrencias, 2);
+    ASSERT_EQ(
+        cambio_en_guia(
+            jrx, "7700000001",
+            {{"NumberOfPieces", "1e999/2"}, {"ShipmentWeight", "1e999"}, {"ShipmentDeclaredValue", "1e999"}}),
+        2);
     configuro("JRX", "xml");
     escribo_archivo(entrada + "/infinito.xml", jrx);
 
@@ -405,16 +413,9 @@ TEST_P(EntradaHostilEnBaseTest, ValorDesbordadoAlConvertirNoSeGraba) {
     jrx::ServidorHttp servicio(jrx::respuesta_http(200, "<?xml version=\"1.0\"?><arbitraje>10</arbitraje>"));
     rez::set_ini("", "CAMBIO", "URL", servicio.base());
     std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
-    int ocurrencias = 0;
-    const std::string guia = "<AirwayBillNumber>7700000001</AirwayBillNumber>";
-    for (std::size_t p = jrx.find(guia); p != std::string::npos; p = jrx.find(guia, p + 1), ++ocurrencias) {
-        for (const auto& [elemento, valor] : std::initializer_list<std::pair<std::string, std::string>>{
-                 {"ShipmentDeclaredValue", "1e308"}, {"DeclaredValueCurrencyCode", "EUR"}}) {
-            const std::size_t desde = jrx.find("<" + elemento + ">", p) + elemento.size() + 2;
-            jrx.replace(desde, jrx.find("</", desde) - desde, valor);
-        }
-    }
-    ASSERT_EQ(ocurrencias, 2);
+    ASSERT_EQ(cambio_en_guia(jrx, "7700000001",
+                             {{"ShipmentDeclaredValue", "1e308"}, {"DeclaredValueCurrencyCode", "EUR"}}),
+              2);
     configuro("JRX", "xml");
     escribo_archivo(entrada + "/desborde.xml", jrx);
 
