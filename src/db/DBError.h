@@ -21,11 +21,21 @@ public:
     // waits (SQLite "database is locked" once the data source's Timeout ran out, PostgreSQL
     // lock_not_available).
     bool es_espera_agotada() const;
+    // The database itself is gone for this program, whatever statement met it: the connection
+    // or the server broke (class 08, 57P01-57P03), the server ran out of a resource (class 53,
+    // 58030), or the SQLite file cannot be written or read (native 8, 10, 11, 13, 14, 26).
+    // Nothing later on this connection can succeed; see also base_perdida.
+    bool es_base_perdida() const;
 
 private:
     std::string sqlstate_;
     long native_;
 };
+
+class DBConn;
+// Whether `e`, met on `db`, means the database is lost: its SQLSTATE says so, or the driver
+// marks the connection dead.
+bool base_perdida(const DBConn& db, const DBError& e);
 
 // Why a save that waited in vain for another one was not made, as the operator reads it.
 std::string motivo_espera_agotada(const DBError& e);

@@ -28,6 +28,28 @@ bool DBError::es_espera_agotada() const {
     return sqlstate() == "HY000" && (native() == 5 || native() == 6);
 }
 
+bool DBError::es_base_perdida() const {
+    const std::string& s = sqlstate();
+    if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0) return true;
+    if (s == "57P01" || s == "57P02" || s == "57P03" || s == "58030") return true;
+    if (s != "HY000") return false;
+    switch (native()) {
+    case 8:  // read-only
+    case 10: // I/O error
+    case 11: // corrupt
+    case 13: // full
+    case 14: // cannot open
+    case 26: // not a database
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool base_perdida(const DBConn& db, const DBError& e) {
+    return e.es_base_perdida() || db.conexion_muerta();
+}
+
 std::string motivo_espera_agotada(const DBError& e) {
     return std::string("base de datos ocupada por otra grabacion, se agoto la espera: ") + e.what();
 }
@@ -175,6 +197,13 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
 
 void DBConn::DeConnect() {
     if (tipo_ == TDBAccess::BDAdo) free_handles();
+}
+
+bool DBConn::conexion_muerta() const {
+    if (!conexion_) return true;
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    const SQLRETURN rc = SQLGetConnectAttr(hdbc(), SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr);
+    return SQL_SUCCEEDED(rc) && muerta == SQL_CD_TRUE;
 }
 
 bool DBConn::IsConnected() const {

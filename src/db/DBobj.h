@@ -51,6 +51,9 @@ public:
     bool Connect(TDBParameters Parameters, const std::string& dbName);
     void DeConnect();
     bool IsConnected() const;
+    // The driver says the connection is gone (psqlODBC after the server ended the session; the
+    // SQLite driver never says so), or there is none.
+    bool conexion_muerta() const;
     void GetTableNames(std::vector<std::string>& l);
 
     // A transaction on the shared connection: automatic commit off until EndTransaction
