@@ -31,7 +31,8 @@ void TCliente::crear_tabla_ICliente() {
                              "direccion varchar(240),", "tipodocumento integer,", "tipodocumentoDGI integer,",
                              "numerodocumento varchar(100),", "numerodocumentoefact varchar(100),",
                              "pais integer,", "inactivo integer)"});
-    ejecuto_protegido(cons, {"create unique index IClientesPX on IClientes (codigo)"});
+    creo_indice_si_falta(cons, "create unique index IClientesPX on IClientes (codigo)", "IClientesPX",
+                         "IClientes");
 }
 
 void TCliente::crear_campo_telefono() {
@@ -45,8 +46,9 @@ void TCliente::crear_campo_tipo_doc_DGI() {
 }
 
 void TCliente::crear_indice_tipo_y_numero() {
-    // Runs at every start; once the index exists the engine refuses it and that is fine.
-    ejecuto_protegido(cons, {"create index IClientesX01 on IClientes (tipodocumento,numerodocumento)"});
+    // Looked for at every start, created once.
+    creo_indice_si_falta(cons, "create index IClientesX01 on IClientes (tipodocumento,numerodocumento)",
+                         "IClientesX01", "IClientes");
 }
 
 cliente::cliente(DBConn& db) : TCliente(db), cons_cliente(db) {}

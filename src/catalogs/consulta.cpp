@@ -1,5 +1,6 @@
 #include "catalogs/consulta.h"
 
+#include "db/indices.h"
 #include "util/text.h"
 
 namespace rez::catalogo {
@@ -28,6 +29,16 @@ bool ejecuto_protegido(TImpQuery& q, Lineas lineas) {
     } catch (const DBError&) {
         return false;
     }
+}
+
+void creo_indice_si_falta(TImpQuery& q, const std::string& sentencia, const std::string& indice,
+                          const std::string& tabla) {
+    try {
+        if (!columnas_del_indice(q.Database(), tabla, indice).empty()) return;
+    } catch (const DBError&) {
+        // The catalog cannot say: the statement decides, as it always did.
+    }
+    ejecuto_protegido(q, {sentencia});
 }
 
 void ejecuto_si_sigue_faltando(TImpQuery& q, Lineas lineas, const std::function<bool()>& ya_esta) {

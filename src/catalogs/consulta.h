@@ -21,6 +21,11 @@ void ejecuto(TImpQuery& q, Lineas lineas);
 // Schema steps whose failure must not stop start-up ("already exists", an unknown dialect):
 // the database error is swallowed and false returned.
 bool ejecuto_protegido(TImpQuery& q, Lineas lineas);
+// "create [unique] index `indice` on `tabla` (`columnas`)", protected, only when the table has
+// no index of that name: on PostgreSQL a CREATE that fails still waits for, and then holds, a
+// lock on the table behind which every other program's save waits.
+void creo_indice_si_falta(TImpQuery& q, const std::string& sentencia, const std::string& indice,
+                          const std::string& tabla);
 // A schema step whose failure stops start-up, after a presence test found its column missing.
 // Another program starting at the same moment may have added it in between: when the
 // statement fails and `ya_esta` now finds it, the step is done; any other failure is raised.

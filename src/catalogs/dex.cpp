@@ -23,16 +23,20 @@ void DEX::crear_tablas() {
                "operacion varchar(3),", "pesobruto float,", "bultos float,", "tipobulto varchar(3),",
                "declaracionano integer,", "declaracionnumero integer,", "estado integer,",
                "canal varchar(100),", "fechacreado varchar(8),", "destinatariotelefono varchar(100))"});
-    ejecuto_protegido(cons, {"create unique index DEX00001PX on DEX00001 (codigo)"});
+    creo_indice_si_falta(cons, "create unique index DEX00001PX on DEX00001 (codigo)", "DEX00001PX",
+                         "DEX00001");
     ejecuto_protegido(cons,
                       {"create table DEX00003 (codigo integer, ", "orden integer,", "idsaca varchar(100))"});
-    ejecuto_protegido(cons, {"create unique index DEX00003PX on DEX00003 (codigo,orden)"});
+    creo_indice_si_falta(cons, "create unique index DEX00003PX on DEX00003 (codigo,orden)", "DEX00003PX",
+                         "DEX00003");
     ejecuto_protegido(cons, {"create table DEX00002 (codigo integer, ", "orden integer,",
                              "tipomercaderia varchar(10),", "descripcion varchar(240),", "cantidad float,",
                              "unidad integer,", "moneda integer,", "valor float)"});
-    ejecuto_protegido(cons, {"create unique index DEX00002PX on DEX00002 (codigo,orden)"});
+    creo_indice_si_falta(cons, "create unique index DEX00002PX on DEX00002 (codigo,orden)", "DEX00002PX",
+                         "DEX00002");
     ejecuto_protegido(cons, {"create table DEX00004 (codigo integer, ", "fecha varchar(20))"});
-    ejecuto_protegido(cons, {"create unique index DEX00004PX on DEX00004 (codigo)"});
+    creo_indice_si_falta(cons, "create unique index DEX00004PX on DEX00004 (codigo)", "DEX00004PX",
+                         "DEX00004");
 }
 
 int DEX::existe_dex_por_guia(const std::string& numero) {

@@ -26,9 +26,11 @@ Forma forma_del_indice(DBConn& db, const std::string& indice, const std::string&
 void aseguro_indice_lineas(DBConn& db, const std::string& indice, const std::string& tabla) {
     TImpQuery q(db);
     const std::string crear = "create unique index " + indice + " on " + tabla + " (idCono, orden)";
-    if (forma_del_indice(db, indice, tabla) != Forma::SoloGuia) {
-        // Missing, or there since an earlier start (or in a shape the agency chose): the statement
-        // runs as at every start, and a refusal is swallowed.
+    const Forma forma = forma_del_indice(db, indice, tabla);
+    // There since an earlier start, or in a shape the agency chose: nothing to do.
+    if (forma == Forma::Otra) return;
+    if (forma == Forma::Falta) {
+        // A refusal (another start created it meanwhile) is swallowed.
         ejecuto_protegido(q, {crear});
         return;
     }

@@ -192,7 +192,40 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
         free_handles();
         return false;
     }
+    limito_esperas();
     return true;
+}
+
+// A save waiting for a lock another program never releases would never end, and an unattended
+// run with it: without a limit of the data source's or the role's own, a PostgreSQL wait ends
+// after 30 s (the guide is then not saved, as when a SQLite wait runs out). The SQLite driver
+// waits the data source's Timeout twice over, once in the engine's busy handler and once more
+// in its own retries; without the handler a wait lasts the Timeout the data source names.
+void DBConn::limito_esperas() {
+    if (motor_ == Motor::SQLite) {
+        try {
+            TImpQuery q(*this);
+            q.SQL().Add("PRAGMA busy_timeout = 0");
+            q.Open();
+        } catch (const DBError& e) {
+            avisa(std::string("No se pudo ajustar la espera de la base local: ") + e.what());
+        }
+        return;
+    }
+    if (motor_ != Motor::PostgreSQL) return;
+    try {
+        TImpQuery q(*this);
+        q.SQL().Add("SHOW lock_timeout");
+        q.Open();
+        const std::string valor = q.Eof() ? "" : Trim(q.Fields().front().AsString());
+        q.Close();
+        if (valor != "0") return;
+        q.SQL().Clear();
+        q.SQL().Add("SET lock_timeout = '30s'");
+        q.ExecSQL();
+    } catch (const DBError& e) {
+        avisa(std::string("No se pudo limitar la espera de bloqueos de la sesion: ") + e.what());
+    }
 }
 
 void DBConn::DeConnect() {

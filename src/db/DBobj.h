@@ -97,6 +97,7 @@ private:
     void free_handles();
     void set_autocommit(bool on);
     bool literales_estandar();
+    void limito_esperas();
     void transaccion_sqlite(const char* sentencia);
 
     std::shared_ptr<ConexionOdbc> conexion_;

@@ -1,5 +1,6 @@
 #include "model/cou_conocimiento.h"
 
+#include "catalogs/consulta.h"
 #include "catalogs/indice_lineas.h"
 #include "model/sql_lineas.h"
 
@@ -14,13 +15,9 @@ void conocimiento::crear_indice_primario() {
     nueva_sentencia(cons);
     cons.SQL().Add("delete from CONOCIMIENTOS where id is null");
     cons.ExecSQL();
-    nueva_sentencia(cons);
-    cons.SQL().Add("create unique index CONOCIMIENTOSX01 on CONOCIMIENTOS (id)");
-    try {
-        cons.ExecSQL();
-    } catch (const DBError&) {
-        // Present since an earlier start, or refused by the engine: the start goes on.
-    }
+    // Present since an earlier start, or refused by the engine: the start goes on.
+    catalogo::creo_indice_si_falta(cons, "create unique index CONOCIMIENTOSX01 on CONOCIMIENTOS (id)",
+                                   "CONOCIMIENTOSX01", "CONOCIMIENTOS");
     // The goods and payment tables hold one row per line of a guide: their unique indexes go
     // over the guide key and the line position, so that a guide may have several lines.
     aseguro_indice_lineas(db_, "CONOC_MERCADERIASX01", "CONOC_MERCADERIAS");
