@@ -30,6 +30,7 @@ std::string g_carpeta;
 struct Resultado {
     double inicio = 0, fin = 0, cpu = 0;
     int recogidas = 0, grabadas = 0, no_grabadas = 0;
+    long long sentencias = 0; // sent by the save run
     bool bien = false;
 };
 
@@ -89,22 +90,27 @@ int saver(const std::string& alias, const bench::Motor& motor, int k, int n, lon
         r.recogidas += app.objetos().ManifImp->getitem(i)->conocs->Count();
     char c = 1;
     if (write(listo, &c, 1) != 1 || read(salida, &c, 1) < 0) return 1;
+    app.dbCourier().observer = [&r](const StatementEvent& e) {
+        if (e.kind == StatementEvent::Query || e.kind == StatementEvent::Exec) ++r.sentencias;
+    };
     const double c0 = rez::bench::cpu();
     r.inicio = ahora();
     r.bien = app.principal().importar_guias();
     r.fin = ahora();
+    app.dbCourier().observer = nullptr;
     r.cpu = rez::bench::cpu() - c0;
     r.grabadas = app.principal().ultimo_resumen().grabadas;
     r.no_grabadas = app.principal().ultimo_resumen().no_grabadas;
     std::ofstream(g_carpeta + "/resultado-" + std::to_string(k))
         << r.inicio << " " << r.fin << " " << r.cpu << " " << r.recogidas << " " << r.grabadas << " "
-        << r.no_grabadas << " " << r.bien << " " << dialogos.errores << "\n";
+        << r.no_grabadas << " " << r.bien << " " << dialogos.errores << " " << r.sentencias << "\n";
     set_dialogos(nullptr);
     return r.bien && r.grabadas == r.recogidas && dialogos.errores == 0 ? 0 : 1;
 }
 
 struct Medida {
     int guias = 0;
+    long long sentencias = 0;
     double segundos = 0, cpu = 0;
     bool bien = true;
     double por_segundo() const { return segundos > 0 ? guias / segundos : 0; }
@@ -144,7 +150,7 @@ Medida corro(const std::string& alias, const bench::Motor& motor, int savers, in
         Resultado r;
         int errores = 0;
         if (!(in >> r.inicio >> r.fin >> r.cpu >> r.recogidas >> r.grabadas >> r.no_grabadas >> r.bien >>
-              errores)) {
+              errores >> r.sentencias)) {
             md.bien = false;
             continue;
         }
@@ -152,6 +158,7 @@ Medida corro(const std::string& alias, const bench::Motor& motor, int savers, in
         inicio = std::min(inicio, r.inicio);
         fin = std::max(fin, r.fin);
         md.guias += r.grabadas;
+        md.sentencias += r.sentencias;
         md.cpu += r.cpu;
         md.bien &= r.bien && r.grabadas == r.recogidas && errores == 0;
     }
@@ -192,6 +199,7 @@ std::string linea(const std::string& motor, const std::string& ajustes, int save
 struct Coste {
     std::string motor, apagado;
     double ms_guia = 1e300;
+    double sentencias_guia = 0;
     bool bien = true;
 };
 
@@ -209,7 +217,10 @@ std::vector<Coste> mido_costes(const std::string& motor, const std::string& alia
             const Medida md = corro(alias, mt, 1, guias, m);
             unsetenv("REZ_BENCH_SIN");
             costes[i].bien &= md.bien;
-            if (md.guias > 0) costes[i].ms_guia = std::min(costes[i].ms_guia, md.segundos / md.guias * 1000);
+            if (md.guias > 0) {
+                costes[i].ms_guia = std::min(costes[i].ms_guia, md.segundos / md.guias * 1000);
+                costes[i].sentencias_guia = static_cast<double>(md.sentencias) / md.guias;
+            }
             std::printf("%s, sin %s: %.3f ms/guía%s\n", motor.c_str(), costes[i].apagado.c_str(),
                         md.guias ? md.segundos / md.guias * 1000 : 0.0, md.bien ? "" : " (ERROR)");
             std::fflush(stdout);
@@ -220,14 +231,16 @@ std::vector<Coste> mido_costes(const std::string& motor, const std::string& alia
 
 std::string tabla_costes(const std::vector<Coste>& costes) {
     std::ostringstream t;
-    t << "| motor | mecanismo apagado | ms/guía (un grabador) | con todos ÷ sin él | todas grabadas |\n"
-         "|---|---|---:|---:|---|\n";
+    t << "| motor | mecanismo apagado | ms/guía (un grabador) | con todos ÷ sin él | sentencias/guía | "
+         "todas grabadas |\n"
+         "|---|---|---:|---:|---:|---|\n";
     double con_todos = 0;
     for (const Coste& c : costes) {
         if (c.apagado == "ninguno") con_todos = c.ms_guia;
         char b[256];
-        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %s |\n", c.motor.c_str(), c.apagado.c_str(),
-                      c.ms_guia, c.ms_guia > 0 ? con_todos / c.ms_guia : 0.0, c.bien ? "sí" : "NO");
+        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %.2f | %s |\n", c.motor.c_str(),
+                      c.apagado.c_str(), c.ms_guia, c.ms_guia > 0 ? con_todos / c.ms_guia : 0.0,
+                      c.sentencias_guia, c.bien ? "sí" : "NO");
         t << b;
     }
     return t.str();

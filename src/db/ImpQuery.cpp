@@ -226,8 +226,7 @@ void TImpQuery::GetFieldNames(std::vector<std::string>& list) const {
     list.insert(list.end(), columns_.begin(), columns_.end());
 }
 
-std::string TImpQuery::StrQuoted(const std::string& s, bool ReplaceQuote, bool btrim) const {
-    std::string t = s;
+std::string texto_de_literal(std::string t, bool ReplaceQuote, bool btrim) {
     if (ReplaceQuote) {
         for (char& c : t)
             if (c == '"' || c == '`' || c == '\'') c = ' ';
@@ -236,6 +235,11 @@ std::string TImpQuery::StrQuoted(const std::string& s, bool ReplaceQuote, bool b
         std::string trimmed = Trim(t);
         if (!trimmed.empty()) t = trimmed;
     }
+    return t;
+}
+
+std::string TImpQuery::StrQuoted(const std::string& s, bool ReplaceQuote, bool btrim) const {
+    std::string t = texto_de_literal(s, ReplaceQuote, btrim);
     if (t.empty() && driver_ == "ACCESS") t = " ";
     if (driver_ == "MYSQL") t = replace_all(t, "\\", "\\\\");
     return "'" + t + "'";

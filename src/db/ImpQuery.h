@@ -111,4 +111,8 @@ private:
     long long rows_affected_ = -1;
 };
 
+// The text a literal of StrQuoted stores: quote characters as blanks and trimmed (a text of
+// blanks only stays as it is).
+std::string texto_de_literal(std::string t, bool ReplaceQuote = true, bool btrim = true);
+
 } // namespace rez

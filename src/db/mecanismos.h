@@ -9,7 +9,8 @@ namespace rez {
 // "inmediata": SQLite write transactions take the write lock when they open.
 // "reserva": PostgreSQL key reservation passes keys other savers hold.
 // "fila": a taken-over guide's row is locked before it is read.
-// "gemela": a guide of a manifest new in the save run looks for its number saved meanwhile.
+// "gemela": a guide read as new takes its number's lock and looks for the number saved
+// meanwhile, inside its save.
 bool mecanismo_activo(const char* nombre);
 
 } // namespace rez

@@ -66,10 +66,11 @@ const FuentePlanilla kEshop{
     &Trabajo::idManifEshop,
     17,
     kColumnas,
-    {kCamposFila | campos_guia{campo_guia::DireccionConsig, campo_guia::NombreRemitente, campo_guia::Bultos,
-                               campo_guia::MonedaFOB, campo_guia::ValorFOB},
-     kPagoSeAgrega,
-     {}},
+    registrada_en_cualquier_manifiesto(
+        {kCamposFila | campos_guia{campo_guia::DireccionConsig, campo_guia::NombreRemitente,
+                                   campo_guia::Bultos, campo_guia::MonedaFOB, campo_guia::ValorFOB},
+         kPagoSeAgrega,
+         {}}),
     &leo_fila_eshop,
     &completo_eshop};
 

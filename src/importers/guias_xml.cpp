@@ -18,33 +18,6 @@ template <class F> void por_cada_elemento(const pugi::xml_node& padre, F hacer) 
         if (n.type() == pugi::node_element) hacer(n);
 }
 
-using C = campo_guia;
-
-// What a guide of the file lays over the guide recorded under its number: the fields it reads
-// and its fixed values. Its payments and goods lines, when it has any, replace the recorded ones.
-constexpr campos_guia kCamposLeidos{C::numero,
-                                    C::master,
-                                    C::PesoBruto,
-                                    C::embarque,
-                                    C::Pais,
-                                    C::Descripcion,
-                                    C::TipoEnvio,
-                                    C::descarga,
-                                    C::NombreCons,
-                                    C::DireccionConsig,
-                                    C::NumeroCons,
-                                    C::TelefonoCons,
-                                    C::CorreoCons,
-                                    C::fechaNacimientoCons,
-                                    C::NombreRemitente,
-                                    C::DirRemitente,
-                                    C::TelRemitente,
-                                    C::obsequio,
-                                    C::Bultos};
-constexpr campos_guia kCamposFijos{C::CodDocCons, C::Numerado,      C::estado,
-                                   C::NumeroDNA,  C::tipo_registro, C::DocumentoRemitente};
-constexpr fusion_guia kFusionGuiasXml{kCamposLeidos | kCamposFijos, {}, {}};
-
 std::string numero_guia(const configuracion& conf, const pugi::xml_node& guia) {
     const std::string prefijo = conf.agrega_prefijo ? conf.prefijo : "";
     return Trim(prefijo + IXmlValorStr(guia, "CONOCIMIENTO_MASTER"));
@@ -123,6 +96,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         c.id = conoc.id;
     } else {
         c.manifiesto = placeholder;
+        c.donde_buscar = fuente.donde_buscar;
     }
 
     c.master = IXmlValorStr(g, "CONOCIMIENTO_MASTER");
@@ -165,6 +139,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         resto.copiar(c);
         resto.conoc->Bultos = bultos - registrados;
         resto.conoc->manifiesto = placeholder;
+        resto.conoc->donde_buscar = fuente.donde_buscar_resto;
         w.pantalla.agrego_fila(numero, fuente.etiqueta);
         c.Bultos = registrados;
     } else {

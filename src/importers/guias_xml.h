@@ -10,6 +10,44 @@
 
 namespace rez {
 
+// What a guide of the file lays over the guide recorded under its number: the fields it reads
+// and its fixed values. Its payments and goods lines, when it has any, replace the recorded ones.
+inline constexpr campos_guia kCamposLeidos{campo_guia::numero,
+                                           campo_guia::master,
+                                           campo_guia::PesoBruto,
+                                           campo_guia::embarque,
+                                           campo_guia::Pais,
+                                           campo_guia::Descripcion,
+                                           campo_guia::TipoEnvio,
+                                           campo_guia::descarga,
+                                           campo_guia::NombreCons,
+                                           campo_guia::DireccionConsig,
+                                           campo_guia::NumeroCons,
+                                           campo_guia::TelefonoCons,
+                                           campo_guia::CorreoCons,
+                                           campo_guia::fechaNacimientoCons,
+                                           campo_guia::NombreRemitente,
+                                           campo_guia::DirRemitente,
+                                           campo_guia::TelRemitente,
+                                           campo_guia::obsequio,
+                                           campo_guia::Bultos};
+inline constexpr campos_guia kCamposFijos{campo_guia::CodDocCons,    campo_guia::Numerado,
+                                          campo_guia::estado,        campo_guia::NumeroDNA,
+                                          campo_guia::tipo_registro, campo_guia::DocumentoRemitente};
+inline constexpr fusion_guia kFusionGuiasXml{kCamposLeidos | kCamposFijos, {}, {}};
+
+// Where a guide of such a file may be recorded when it is saved: on an entry manifest, where the
+// batch looked, and under the source's own placeholder manifest, where its earlier saves are.
+// The second entry of a package split is looked for only there: on the entry manifest it would
+// find the first entry's row.
+template <int Placeholder> struct registros_guias_xml {
+    static constexpr registro_previo nueva[] = {
+        {registro_previo::lugar::manifiesto_entrada, 0, kFusionGuiasXml},
+        {registro_previo::lugar::manifiesto, Placeholder, kFusionGuiasXml}};
+    static constexpr registro_previo resto[] = {
+        {registro_previo::lugar::manifiesto, Placeholder, kFusionGuiasXml}};
+};
+
 struct FuenteGuiasXml {
     // Number of the manifest entry every guide of the batch goes under, and the id forced on it.
     const char* numero_manif;
@@ -24,6 +62,8 @@ struct FuenteGuiasXml {
     // Whether a repeated guide number also brings its payments and goods lines, or only adds its
     // packages and weight.
     bool repeticion_suma_detalle;
+    registros_previos donde_buscar;       // a guide read as new
+    registros_previos donde_buscar_resto; // the second entry of a package split
 };
 
 // Reads `dir_in`/`archivo` into the source's manifest entry of `ManifImp`, lists the new guides

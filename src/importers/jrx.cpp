@@ -5,6 +5,7 @@
 #include "util/funcionesX.h"
 #include "util/text.h"
 
+#include <array>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <system_error>
@@ -82,14 +83,45 @@ constexpr Registro kRegistros[] = {
      false},
 };
 
-fusion_guia fusion_de(const Registro& r) {
+constexpr fusion_guia fusion_de(const Registro& r) {
     return {kCamposHawb - r.toma, {false, r.pagos}, {false, r.mercaderias}};
 }
+
+// A guide of this movement already recorded under it (the movement read again, or a later file
+// of it): the Hawb lays over only what no registration keeps, so that a row first taken over
+// from another source stays as that take-over left it, and its lists stay as recorded.
+constexpr campos_guia campos_de_ningun_registro() {
+    campos_guia campos = kCamposHawb;
+    for (const Registro& r : kRegistros)
+        campos = campos - r.toma;
+    return campos;
+}
+constexpr fusion_guia kFusionRelectura{campos_de_ningun_registro(), {}, {}};
+
+// Where a guide read as new may be recorded when it is saved: the registrations the batch looked
+// for, in the same order, then the movement's own earlier saves.
+constexpr auto donde_buscar() {
+    std::array<registro_previo, std::size(kRegistros) + 1> lugares{};
+    for (std::size_t i = 0; i < std::size(kRegistros); ++i)
+        lugares[i] = {registro_previo::lugar::manifiesto, kRegistros[i].placeholder,
+                      fusion_de(kRegistros[i])};
+    lugares.back() = {registro_previo::lugar::el_suyo, 0, kFusionRelectura};
+    return lugares;
+}
+constexpr auto kDondeBuscar = donde_buscar();
 
 // A repeated occurrence adds to a field: its sum is the file's, laid over the recorded row
 // even where the take-over kept the recorded value.
 void sumo_sobre_registrada(conocImport& c, campo_guia campo) {
+    c.sumados = c.sumados | campos_guia{campo};
     if (c.fusion) c.fusion->campos = c.fusion->campos | campos_guia{campo};
+}
+
+// The number a Hawb's guide is stored under: with the configured prefix.
+std::string numero_guardado(const ObjetosProceso& o, const std::string& numero) {
+    if (o._configuracion->agrega_prefijo && !Trim(o._configuracion->prefijo).empty())
+        return o._configuracion->prefijo + numero;
+    return numero;
 }
 
 class LectorJrx {
@@ -157,10 +189,12 @@ void LectorJrx::maestra(const pugi::xml_node& mawb) {
 void LectorJrx::guia(const pugi::xml_node& hawb, const std::string& master) {
     const std::string numero = IXmlValorStr(hawb, "AirwayBillNumber");
     const std::string producto = IXmlValorStr(hawb, "ProductCode");
+    // Entries hold the number as stored: a Hawb met again is found under its prefixed number.
+    const std::string guardado = numero_guardado(w_.obj, numero);
     if (!w_.valor_ref_doc(producto).empty())
         documento(hawb, master);
-    else if (w_.ItemM->conocs->existe(numero))
-        repetida(hawb, numero);
+    else if (w_.ItemM->conocs->existe(guardado))
+        repetida(hawb, guardado);
     else
         nueva(hawb, numero, master);
 }
@@ -181,6 +215,9 @@ void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master)
         c.DireccionConsig = "AV COSTANERA 5150 BIS";
         c.Descripcion = "DOCUMENTOS";
         c.TipoBulto = "SAK";
+        c.donde_buscar = kDondeBuscar;
+        // Its pieces and weight are always the sums of the batch's documents.
+        c.sumados = {campo_guia::Bultos, campo_guia::PesoBruto};
         ++contador_;
     }
     w_.ItemC = conocs.doy_item(numero, m.id);
@@ -213,9 +250,8 @@ void LectorJrx::nueva(const pugi::xml_node& hawb, const std::string& numero, con
     preparo_guia(c, m, master);
 
     c.ValorFOB = IXmlValorReal(hawb, "ShipmentDeclaredValue");
-    c.numero = numero;
-    if (o._configuracion->agrega_prefijo && !Trim(o._configuracion->prefijo).empty())
-        c.numero = o._configuracion->prefijo + numero;
+    c.numero = numero_guardado(o, numero);
+    c.donde_buscar = kDondeBuscar;
 
     w_.muestroDato(c.numero);
     w_.pantalla.agrego_fila(c.numero, "");

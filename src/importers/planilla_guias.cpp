@@ -37,10 +37,12 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     const int id = guardada.doy_id_conoc_por_manif(0, g.numero, 0);
     guardada.inicializo();
     const bool registrada = id >= 1 && guardada.cargo(id, false);
-    if (registrada)
+    if (registrada) {
         g.id = id;
-    else
+    } else {
         g.manifiesto = id_fuente;
+        g.donde_buscar = registros_previos(&fuente.registrada, 1);
+    }
 
     g.Numerado = false;
     g.estado = 9;
@@ -55,7 +57,7 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     g.fechaNacimientoCons = f.fechaNacimientoCons;
     if (fuente.completo_guia) fuente.completo_guia(f, g);
 
-    // Appended even when the guide already carries the same card.
+    // Appended after the recorded payments, unless they already hold the same card.
     pago& p = g.pagos.add();
     p.formaDePago = "C";
     p.emisor = f.emisor;
@@ -65,8 +67,8 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
 
     // The recorded guide is the base, read again when it is saved; the row is laid over it.
     if (registrada) {
-        g.fusion = fuente.fusion;
-        completo_con_registrada(g, guardada, fuente.fusion);
+        g.fusion = fuente.registrada.fusion;
+        completo_con_registrada(g, guardada, fuente.registrada.fusion);
     }
 
     w.pantalla.agrego_fila(g.numero, g.manifiesto == id_fuente

@@ -36,8 +36,10 @@ struct FuentePlanilla {
     // Every column a read row reads, in the order it reads them: a row with an error cell in
     // any of them is skipped with a log line.
     std::span<const int> columnas;
-    // What a row lays over the guide recorded under its number, and what becomes of its lists.
-    fusion_guia fusion;
+    // Where the guide of a row may be recorded (under any manifest, looked for when the row is
+    // read and again when its guide is saved), what the row then lays over it, and what becomes
+    // of its lists.
+    registro_previo registrada;
     // Reads the row's other columns in the source's order (the guide number column is not
     // empty); the number is formed after them.
     void (*leo_fila)(const Planilla& hoja, int fila, const std::string& archivo, FilaPlanilla& f);
@@ -56,6 +58,9 @@ inline constexpr campos_guia kCamposFila{
     campo_guia::TelefonoCons, campo_guia::CorreoCons, campo_guia::fechaNacimientoCons, campo_guia::Numerado,
     campo_guia::estado,       campo_guia::NumeroDNA,  campo_guia::tipo_registro,       campo_guia::descarga};
 inline constexpr regla_detalle kPagoSeAgrega{true, false};
+inline constexpr registro_previo registrada_en_cualquier_manifiesto(fusion_guia f) {
+    return {registro_previo::lugar::cualquier_manifiesto, 0, f};
+}
 
 // The guide number: the configured prefix (when it is to be added) and the trimmed text.
 std::string numero_guia(const Trabajo& w, const std::string& texto);

@@ -20,8 +20,12 @@ void leo_fila_pre_alerta(const Planilla& hoja, int r, const std::string& archivo
 
 constexpr int kColumnas[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-const FuentePlanilla kPreAlerta{"PreAlerta", &Trabajo::idManifPreAlerta,       1,
-                                kColumnas,   {kCamposFila, kPagoSeAgrega, {}}, &leo_fila_pre_alerta,
+const FuentePlanilla kPreAlerta{"PreAlerta",
+                                &Trabajo::idManifPreAlerta,
+                                1,
+                                kColumnas,
+                                registrada_en_cualquier_manifiesto({kCamposFila, kPagoSeAgrega, {}}),
+                                &leo_fila_pre_alerta,
                                 nullptr};
 
 } // namespace

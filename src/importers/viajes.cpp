@@ -11,7 +11,14 @@ std::string embarque_viajes(Trabajo& w, const std::string& valor) {
 }
 
 // A repeated guide of a trip adds only its packages and weight.
-const FuenteGuiasXml kViajes{"Viajes", 999998, &Trabajo::idManifViajes, "Viajes", &embarque_viajes, false};
+const FuenteGuiasXml kViajes{"Viajes",
+                             999998,
+                             &Trabajo::idManifViajes,
+                             "Viajes",
+                             &embarque_viajes,
+                             false,
+                             registros_guias_xml<999998>::nueva,
+                             registros_guias_xml<999998>::resto};
 } // namespace
 
 void proceso_xml_viajes(Trabajo& w, const std::string& dir_in, const std::string& archivo) {

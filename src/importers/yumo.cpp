@@ -10,7 +10,14 @@ std::string embarque_yumo(Trabajo&, const std::string& valor) {
     return valor == "MIAMI" ? "US MIA" : valor;
 }
 
-const FuenteGuiasXml kYumo{"Yumo", 999999, &Trabajo::idManifYumo, "Yumo", &embarque_yumo, true};
+const FuenteGuiasXml kYumo{"Yumo",
+                           999999,
+                           &Trabajo::idManifYumo,
+                           "Yumo",
+                           &embarque_yumo,
+                           true,
+                           registros_guias_xml<999999>::nueva,
+                           registros_guias_xml<999999>::resto};
 } // namespace
 
 void proceso_xml_yumo(Trabajo& w, const std::string& dir_in, const std::string& archivo) {

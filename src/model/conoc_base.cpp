@@ -61,6 +61,8 @@ void conoc_base::inicializo() {
     obsequio = false;
     pagoConfirmado = false;
     fusion.reset();
+    donde_buscar = {};
+    sumados = {};
 }
 
 bool conoc_base::cargo(int cod, bool para_mensaje) {
@@ -232,19 +234,26 @@ protected:
 int conoc_base::salvo_guia(TImpQuery& q) {
     motivo_no_grabada.clear();
     numeracion_conservada = false;
+    tomada_al_grabar = false;
     if (entorno_->conf && entorno_->conf->quitar_espacios) numero = quitar_espacios(numero);
     const int id_anterior = id;
+    const std::optional<fusion_guia> fusion_anterior = fusion;
     // Opening it may already wait for another saver (SQLite takes the write lock there).
     std::optional<Transaccion> tx;
     auto deshago = [&] {
         if (tx) tx->deshacer();
         id = id_anterior;
+        fusion = fusion_anterior;
         numeracion_conservada = false;
+        tomada_al_grabar = false;
     };
     try {
         tx.emplace(db_);
+        if (mecanismo_activo("gemela")) {
+            bloqueo_numero();
+            if (id == 0) busco_la_grabada();
+        }
         std::unique_ptr<conoc_base> registrada;
-        if (id == 0 && manifiesto_de_esta_grabacion && mecanismo_activo("gemela")) tomo_la_grabada_por_otro();
         if (id == 0)
             id = reservo_id(q);
         else if (fusion)
@@ -262,10 +271,10 @@ int conoc_base::salvo_guia(TImpQuery& q) {
         return 3;
     } catch (const DBError& e) {
         deshago();
-        // Another operator held the database longer than the data source waits: this guide
-        // stays for another try and the run goes on; anything else ends it.
-        if (!e.es_espera_agotada()) throw;
-        motivo_no_grabada = motivo_espera_agotada(e);
+        // Nothing more can be saved on a lost database: the caller stops. Anything else the
+        // database refuses is this guide's alone, and the run goes on.
+        if (base_perdida(db_, e)) throw;
+        motivo_no_grabada = e.es_espera_agotada() ? motivo_espera_agotada(e) : std::string(e.what());
         return 3;
     } catch (...) {
         deshago();
@@ -274,15 +283,61 @@ int conoc_base::salvo_guia(TImpQuery& q) {
     return 2;
 }
 
-void conoc_base::tomo_la_grabada_por_otro() {
-    if (manifiesto == 0) return;
-    // Both operators' saves of this number wait here for each other, so that the later one
-    // finds the earlier's row.
-    bloqueo_nombre(cons, "CONOCIMIENTOS por manifiesto y numero", num(manifiesto) + " " + numero);
-    const int grabada = existe_conocimiento(numero, manifiesto, 0);
-    if (grabada == 0) return;
-    id = grabada;
-    if (!fusion) fusion = kFusionMismaFuente;
+void conoc_base::bloqueo_numero() {
+    // Keyed by the number as the row will hold it, so that "A1" and " A1" wait for each other.
+    bloqueo_nombre(cons, "CONOCIMIENTOS numero", texto_de_literal(numero));
+}
+
+namespace {
+// A row holding the number, and whether it is where a guide may be recorded.
+struct fila_del_numero {
+    int id;
+    int manifiesto;
+    bool manifiesto_entrada;
+};
+
+bool esta_en(const fila_del_numero& f, const registro_previo& r, int manifiesto_propio) {
+    switch (r.donde) {
+    case registro_previo::lugar::manifiesto:
+        return f.manifiesto == r.manifiesto;
+    case registro_previo::lugar::manifiesto_entrada:
+        return f.manifiesto_entrada;
+    case registro_previo::lugar::cualquier_manifiesto:
+        return true;
+    case registro_previo::lugar::el_suyo:
+        return manifiesto_propio != 0 && f.manifiesto == manifiesto_propio;
+    }
+    return false;
+}
+} // namespace
+
+void conoc_base::busco_la_grabada() {
+    if (donde_buscar.empty()) return;
+    // One look-up by number for every place: a number is held by a few rows at most.
+    nueva_sentencia(cons);
+    cons.SQL().Add("select c.id, c.manifiesto, m.tipo_manif from CONOCIMIENTOS c");
+    cons.SQL().Add("left join MANIFIESTOS m on m.id = c.manifiesto");
+    cons.SQL().Add("where c.numero=" + cons.StrQuoted(numero));
+    cons.Open();
+    std::vector<fila_del_numero> filas;
+    for (; !cons.Eof(); cons.Next()) {
+        const TField& tipo = cons.FieldByName("tipo_manif");
+        filas.push_back({static_cast<int>(cons.FieldByName("id").AsInteger()),
+                         static_cast<int>(cons.FieldByName("manifiesto").AsInteger()),
+                         !tipo.IsNull() && tipo.AsInteger() == 0});
+    }
+    cons.Close();
+    for (const registro_previo& r : donde_buscar) {
+        int menor = 0;
+        for (const fila_del_numero& f : filas)
+            if (esta_en(f, r, manifiesto) && (menor == 0 || f.id < menor)) menor = f.id;
+        if (menor == 0) continue;
+        id = menor;
+        fusion = r.fusion;
+        fusion->campos = fusion->campos | sumados;
+        tomada_al_grabar = true;
+        return;
+    }
 }
 
 std::unique_ptr<conoc_base> conoc_base::leo_registrada() {
@@ -313,8 +368,9 @@ bool conoc_base::escribo(conoc_base& g, TImpQuery& q) {
             q.ExecSQL();
         }
     } catch (const DBError& e) {
-        // A wait for another saver that ran out is the caller's to report, as any such wait.
-        if (e.es_espera_agotada()) throw;
+        // A wait for another saver that ran out is the caller's to report, as any such wait; a
+        // lost database ends the run.
+        if (e.es_espera_agotada() || base_perdida(db_, e)) throw;
         motivo_no_grabada = e.what();
         return false;
     }

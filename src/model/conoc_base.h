@@ -101,10 +101,15 @@ public:
     // Set by an importer that found the guide recorded (`id` then holds the row's key): what its
     // source lays over the row, which the save reads again inside its transaction.
     std::optional<fusion_guia> fusion;
-    // Set by the save run when the guide's manifest got its key in that run (it was new when the
-    // batch read it): another operator saving the same movement at the same time may have saved
-    // this guide under it since, and the save then updates that row instead of adding another.
-    bool manifiesto_de_esta_grabacion = false;
+    // Set by an importer: where a guide it read as new (`id` 0) may be recorded by the time it
+    // is saved, looked for again inside the save; empty, it is always inserted.
+    registros_previos donde_buscar;
+    // The fields that a repeated occurrence of the guide in the batch added to: their sums are
+    // the batch's, laid over the recorded row whatever the take-over keeps.
+    campos_guia sumados;
+    // Set by the last save when it found the number recorded since the batch read the guide,
+    // and so updated that row instead of adding another.
+    bool tomada_al_grabar = false;
     ::rez::mercaderias mercaderias;
     ::rez::pagos pagos;
     asociaciones Asoc;
@@ -145,10 +150,12 @@ public:
 
 protected:
     // The save, the same for both guide classes but for the hooks below. Everything it writes
-    // is one transaction: a failing update, a number that cannot be written, or a wait for
-    // another saver that runs out, rolls it all back and gives 3; any other failure rolls back
-    // and is raised. A guide with a `fusion` is
-    // laid over its row as read inside the transaction.
+    // is one transaction, which first takes the lock of the guide's number: any statement the
+    // database refuses, a number that cannot be written, or a wait for another saver that runs
+    // out, rolls it all back and gives 3; a lost database (base_perdida) rolls back and is
+    // raised, as is any failure that is not the database's. A guide found recorded (read so,
+    // or looked for again here through `donde_buscar`) is laid over its row as read inside the
+    // transaction.
     int salvo_guia(TImpQuery& q);
     virtual int reservo_id(TImpQuery& q) = 0;
     virtual std::string archivo_sentencia() const = 0;
@@ -170,14 +177,17 @@ protected:
     TImpQuery cons;
 
 private:
-    // When a guide of this number was saved under this guide's manifest since the batch, takes
-    // over its row, laying over it what the source brought.
-    void tomo_la_grabada_por_otro();
+    // When the number was recorded in one of the guide's `donde_buscar` places since the batch
+    // read it, takes that row over with that place's fusion.
+    void busco_la_grabada();
     // Row `id` in full as it stands now, or none when it is gone.
     std::unique_ptr<conoc_base> leo_registrada();
     // Writes `g` (this guide, or the recorded row with this guide laid over it): its update and
     // its detail rows. False, with the reason kept, when the update is refused.
     bool escribo(conoc_base& g, TImpQuery& q);
+    // The guide's number lock, on PostgreSQL: every save of one number, new or take-over, waits
+    // here for the others, so that the later one finds the earlier's row.
+    void bloqueo_numero();
 };
 
 } // namespace rez

@@ -71,6 +71,20 @@ constexpr bool cada_campo_una_vez_en_orden() {
 }
 static_assert(cada_campo_una_vez_en_orden(), "every guide field has its member, in the order of campo_guia");
 
+// Whether an appended line is already among the recorded ones, compared as the rows hold them:
+// a source read twice must not add its line twice. Goods lines are never appended.
+bool ya_registrada(const pagos& registradas, const pago& p) {
+    const auto guardado = [](const std::string& t) { return texto_de_literal(t); };
+    for (const pago& r : registradas)
+        if (guardado(r.formaDePago) == guardado(p.formaDePago) && guardado(r.emisor) == guardado(p.emisor) &&
+            guardado(r.tarjeta) == guardado(p.tarjeta))
+            return true;
+    return false;
+}
+bool ya_registrada(const mercaderias&, const mercaderia&) {
+    return false;
+}
+
 template <class Lista>
 void fusiono_lista(Lista& registradas, const Lista& fuente, const regla_detalle& regla) {
     if (!regla.agrega && !fuente.empty()) {
@@ -82,7 +96,7 @@ void fusiono_lista(Lista& registradas, const Lista& fuente, const regla_detalle&
         }
     }
     for (const auto& linea : fuente)
-        registradas.add() = linea;
+        if (!regla.agrega || !ya_registrada(registradas, linea)) registradas.add() = linea;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 namespace rez {
 
@@ -103,9 +104,21 @@ struct fusion_guia {
     regla_detalle mercaderias;
 };
 
-// A guide built as new, saved over the row that another operator saved from the same source
-// meanwhile: the source carries every field, and its lists replace the recorded ones.
-inline constexpr fusion_guia kFusionMismaFuente{campos_guia::todos(), {}, {}};
+// Where a guide read as new may be recorded by the time it is saved (its file read again, or
+// another run saving the same number at the same moment), and how it then takes that row over.
+struct registro_previo {
+    enum class lugar : unsigned char {
+        manifiesto,         // under `manifiesto` (a placeholder manifest)
+        manifiesto_entrada, // under any entry manifest (MANIFIESTOS.tipo_manif 0)
+        cualquier_manifiesto,
+        el_suyo, // under the manifest the guide is being saved under
+    };
+    lugar donde;
+    int manifiesto = 0; // for lugar::manifiesto
+    fusion_guia fusion;
+};
+// Looked for in order; the first place that holds the number wins, its lowest key first.
+using registros_previos = std::span<const registro_previo>;
 
 // Copies the fields of `campos` from `de` into `a`.
 void copio_campos(const conoc_base& de, conoc_base& a, campos_guia campos);

@@ -327,11 +327,9 @@ void Principal::grabo_sin_proteccion() {
         ItemManif& item = *manifs.getitem(i);
         w_.ItemM = &item;
         manifiesto& m = *item.manif;
-        bool manifiesto_nuevo = false;
         if (m.id == 0 && !Trim(m.numero_manif).empty()) {
             m.estado = 2;
             if (!grabo_manifiesto(item, hechas)) continue;
-            manifiesto_nuevo = true;
         }
         Conocs& conocs = *item.conocs;
         for (int j = 0; j < conocs.Count();) {
@@ -341,12 +339,11 @@ void Principal::grabo_sin_proteccion() {
                 continue;
             }
             conocImport& guia = *c->conoc;
-            if (guia.manifiesto == 0) {
-                guia.manifiesto = m.id;
-                guia.manifiesto_de_esta_grabacion = manifiesto_nuevo;
-            }
+            if (guia.manifiesto == 0) guia.manifiesto = m.id;
             w_.pantalla.progreso(hechas++, total);
             const int resultado = guia.salvo();
+            if (guia.tomada_al_grabar)
+                w_.muestroDato("Guia: " + guia.numero + " ya estaba grabada: se actualiza");
             if (guia.numeracion_conservada)
                 w_.muestroDato("Guia: " + guia.numero +
                                " ya numerada: se conservan su numeracion y su estado");
