@@ -5,8 +5,8 @@ namespace rez {
 namespace {
 
 // The head, then the items one a line: "," after each but the last, `cierre` after the last.
-std::vector<std::string> lista(const std::string& cabeza, std::initializer_list<std::string> items,
-                               const char* cierre) {
+template <class Items>
+std::vector<std::string> lista(const std::string& cabeza, const Items& items, const char* cierre) {
     std::vector<std::string> lineas;
     lineas.reserve(items.size() + 1);
     lineas.push_back(cabeza);
@@ -26,6 +26,14 @@ std::vector<std::string> lineas_insert(const std::string& cabeza,
 std::vector<std::string> lineas_update(const std::string& cabeza,
                                        std::initializer_list<std::string> asignaciones,
                                        std::initializer_list<std::string> condicion) {
+    std::vector<std::string> lineas = lista(cabeza, asignaciones, "");
+    lineas.insert(lineas.end(), condicion.begin(), condicion.end());
+    return lineas;
+}
+
+std::vector<std::string> lineas_update(const std::string& cabeza,
+                                       const std::vector<std::string>& asignaciones,
+                                       const std::vector<std::string>& condicion) {
     std::vector<std::string> lineas = lista(cabeza, asignaciones, "");
     lineas.insert(lineas.end(), condicion.begin(), condicion.end());
     return lineas;

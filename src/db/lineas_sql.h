@@ -17,5 +17,9 @@ std::vector<std::string> lineas_insert(const std::string& cabeza, std::initializ
 std::vector<std::string> lineas_update(const std::string& cabeza,
                                        std::initializer_list<std::string> asignaciones,
                                        std::initializer_list<std::string> condicion = {});
+// The same, for assignments chosen at run time.
+std::vector<std::string> lineas_update(const std::string& cabeza,
+                                       const std::vector<std::string>& asignaciones,
+                                       const std::vector<std::string>& condicion);
 
 } // namespace rez

@@ -31,9 +31,10 @@ inline constexpr campos_guia kCamposLeidos{campo_guia::numero,
                                            campo_guia::TelRemitente,
                                            campo_guia::obsequio,
                                            campo_guia::Bultos};
-inline constexpr campos_guia kCamposFijos{campo_guia::CodDocCons,    campo_guia::Numerado,
-                                          campo_guia::estado,        campo_guia::NumeroDNA,
-                                          campo_guia::tipo_registro, campo_guia::DocumentoRemitente};
+// The shipper's document is fixed empty on a new guide only: these files never carry it, and a
+// recorded guide keeps the one another source brought (a guide with an export declaration needs it).
+inline constexpr campos_guia kCamposFijos{campo_guia::CodDocCons, campo_guia::Numerado, campo_guia::estado,
+                                          campo_guia::NumeroDNA, campo_guia::tipo_registro};
 inline constexpr fusion_guia kFusionGuiasXml{kCamposLeidos | kCamposFijos, {}, {}};
 
 // Where a guide of such a file may be recorded when it is saved: on an entry manifest, where the

@@ -5,6 +5,7 @@
 #include "db/Transaccion.h"
 #include "db/bloqueos.h"
 #include "db/mecanismos.h"
+#include "model/escritura_fusion.h"
 #include "model/sql_lineas.h"
 #include "util/dialogs.h"
 #include "util/state_files.h"
@@ -160,55 +161,61 @@ void conoc_base::seteo_tipo_envio(int tipo_de_envio) {
     estado = 2;
 }
 
-std::vector<std::string> conoc_base::lineas_update(const TImpQuery& q) const {
+std::vector<std::string> conoc_base::lineas_update(const TImpQuery& q, campos_guia campos) const {
     auto texto = [&](const std::string& v) { return q.StrQuoted(v); };
     std::string tipo_envio = num(TipoEnvio);
     // A guide without a shipment type that pays freight is stored as type 8.
     if (TipoEnvio == 0 && MonedaFlete > 0) tipo_envio = "8";
-    return rez::lineas_update("update CONOCIMIENTOS",
-                              {
-                                  "set numero=" + texto(numero),
-                                  "nombrecons=" + texto(NombreCons),
-                                  "CodDocCons=" + num(CodDocCons),
-                                  "NumeroCons=" + texto(NumeroCons),
-                                  "DireccionConsig=" + texto(DireccionConsig),
-                                  "TelefonoCons=" + texto(TelefonoCons),
-                                  "MailConsig=" + texto(CorreoCons),
-                                  "Numerado=" + bit(Numerado),
-                                  "estado=" + num(estado),
-                                  "NumeroDNA=" + num(NumeroDNA),
-                                  "Pais=" + num(Pais),
-                                  "embarque=" + texto(embarque),
-                                  "descarga=" + texto(descarga),
-                                  "master=" + texto(master),
-                                  "operacion=" + texto(operacion),
-                                  "tipo_registro=" + texto(tipo_registro),
-                                  "NombreRemitente=" + texto(NombreRemitente),
-                                  "DirRemitente=" + texto(DirRemitente),
-                                  "TelRemitente=" + texto(TelRemitente),
-                                  "opera=" + num(opera),
-                                  "PesoBruto=" + num(PesoBruto),
-                                  "TipoBulto=" + texto(TipoBulto),
-                                  "Bultos=" + num(Bultos),
-                                  "Descripcion=" + texto(Descripcion),
-                                  "sust_peli=" + texto(sust_peli),
-                                  "dnamaster=" + num(dnamaster),
-                                  "MonedaFOB=" + num(MonedaFOB),
-                                  "ValorFOB=" + num(ValorFOB),
-                                  "MonedaFlete=" + num(MonedaFlete),
-                                  "TipoEnvio=" + tipo_envio,
-                                  "ValorFlete=" + num(ValorFlete),
-                                  "obsequio=" + bit(obsequio),
-                                  "noexpresa=" + bit(noexpresa),
-                                  "pagoConfirmado=" + bit(pagoConfirmado),
-                                  "MailAgente = " + texto(MailAgente),
-                                  "TipoDocRemitente = " + num(TipoDocRemitente),
-                                  "DocumentoRemitente = " + texto(DocumentoRemitente),
-                                  "fechaNacimientoCons = " + texto(fechaNacimientoCons),
-                                  "validoFecha = " + num(validoFecha),
-                                  "manifiesto=" + num(manifiesto),
-                              },
-                              {"where id=" + num(id)});
+    using C = campo_guia;
+    // The shipment type's rule reads the freight currency too.
+    if (campos.tiene(C::MonedaFlete)) campos = campos | campos_guia{C::TipoEnvio};
+    const std::pair<campo_guia, std::string> columnas[] = {
+        {C::numero, "numero=" + texto(numero)},
+        {C::NombreCons, "nombrecons=" + texto(NombreCons)},
+        {C::CodDocCons, "CodDocCons=" + num(CodDocCons)},
+        {C::NumeroCons, "NumeroCons=" + texto(NumeroCons)},
+        {C::DireccionConsig, "DireccionConsig=" + texto(DireccionConsig)},
+        {C::TelefonoCons, "TelefonoCons=" + texto(TelefonoCons)},
+        {C::CorreoCons, "MailConsig=" + texto(CorreoCons)},
+        {C::Numerado, "Numerado=" + bit(Numerado)},
+        {C::estado, "estado=" + num(estado)},
+        {C::NumeroDNA, "NumeroDNA=" + num(NumeroDNA)},
+        {C::Pais, "Pais=" + num(Pais)},
+        {C::embarque, "embarque=" + texto(embarque)},
+        {C::descarga, "descarga=" + texto(descarga)},
+        {C::master, "master=" + texto(master)},
+        {C::operacion, "operacion=" + texto(operacion)},
+        {C::tipo_registro, "tipo_registro=" + texto(tipo_registro)},
+        {C::NombreRemitente, "NombreRemitente=" + texto(NombreRemitente)},
+        {C::DirRemitente, "DirRemitente=" + texto(DirRemitente)},
+        {C::TelRemitente, "TelRemitente=" + texto(TelRemitente)},
+        {C::opera, "opera=" + num(opera)},
+        {C::PesoBruto, "PesoBruto=" + num(PesoBruto)},
+        {C::TipoBulto, "TipoBulto=" + texto(TipoBulto)},
+        {C::Bultos, "Bultos=" + num(Bultos)},
+        {C::Descripcion, "Descripcion=" + texto(Descripcion)},
+        {C::sust_peli, "sust_peli=" + texto(sust_peli)},
+        {C::dnamaster, "dnamaster=" + num(dnamaster)},
+        {C::MonedaFOB, "MonedaFOB=" + num(MonedaFOB)},
+        {C::ValorFOB, "ValorFOB=" + num(ValorFOB)},
+        {C::MonedaFlete, "MonedaFlete=" + num(MonedaFlete)},
+        {C::TipoEnvio, "TipoEnvio=" + tipo_envio},
+        {C::ValorFlete, "ValorFlete=" + num(ValorFlete)},
+        {C::obsequio, "obsequio=" + bit(obsequio)},
+        {C::noexpresa, "noexpresa=" + bit(noexpresa)},
+        {C::pagoConfirmado, "pagoConfirmado=" + bit(pagoConfirmado)},
+        {C::MailAgente, "MailAgente = " + texto(MailAgente)},
+        {C::TipoDocRemitente, "TipoDocRemitente = " + num(TipoDocRemitente)},
+        {C::DocumentoRemitente, "DocumentoRemitente = " + texto(DocumentoRemitente)},
+        {C::fechaNacimientoCons, "fechaNacimientoCons = " + texto(fechaNacimientoCons)},
+        {C::validoFecha, "validoFecha = " + num(validoFecha)},
+        {C::manifiesto, "manifiesto=" + num(manifiesto)},
+    };
+    std::vector<std::string> asignaciones;
+    for (const auto& [campo, asignacion] : columnas)
+        if (campos.tiene(campo)) asignaciones.push_back(asignacion);
+    if (!asignaciones.empty()) asignaciones.front() = "set " + asignaciones.front();
+    return rez::lineas_update("update CONOCIMIENTOS", asignaciones, {"where id=" + num(id)});
 }
 
 namespace {
@@ -258,8 +265,8 @@ int conoc_base::salvo_guia(TImpQuery& q) {
             id = reservo_id(q);
         else if (fusion)
             registrada = leo_registrada();
-        if (registrada) numeracion_conservada = fusiono(*registrada, *this, *fusion);
-        if (!escribo(registrada ? *registrada : *this, q)) {
+        // A row gone meanwhile (another program deleted it) is written whole, as a new guide.
+        if (!(registrada ? escribo_sobre(*registrada, q) : escribo(q))) {
             deshago();
             error(std::string(DBError::kind_name) + " error raised, with message : " + motivo_no_grabada);
             return 3;
@@ -349,17 +356,46 @@ std::unique_ptr<conoc_base> conoc_base::leo_registrada() {
     return registrada;
 }
 
-bool conoc_base::escribo(conoc_base& g, TImpQuery& q) {
+bool conoc_base::escribo(TImpQuery& q) {
+    if (!actualizo_fila(*this, campos_guia::todos(), q)) return false;
+    borro_detalles(q, id);
+    borro_detalles_extra(q);
+    if (!partidas.empty()) partidas.salvo(id, q);
+    if (!mercaderias.empty()) mercaderias.salvo(id, q);
+    if (!pagos.empty()) pagos.salvo(id, q);
+    if (!Asoc.empty()) Asoc.salvo(id, q);
+    salvo_detalles_extra(q);
+    return true;
+}
+
+bool conoc_base::escribo_sobre(conoc_base& registrada, TImpQuery& q) {
+    numeracion_conservada = esta_numerada(registrada);
+    const campos_guia campos = fusiono(registrada, *this, *fusion);
+    if (!actualizo_fila(registrada, campos, q)) return false;
+    escribo_lineas_fusionadas(q, registrada, *this, *fusion);
+    return true;
+}
+
+bool conoc_base::actualizo_fila(conoc_base& g, campos_guia campos, TImpQuery& q) {
+    // The columns hold 250 characters; a cut value is what the row keeps.
     g.DireccionConsig = left_chars(g.DireccionConsig, 250);
     g.CorreoCons = left_chars(g.CorreoCons, 250);
+    const bool entera = campos == campos_guia::todos();
     nueva_sentencia(q);
-    for (std::string& linea : g.lineas_update(q))
+    for (std::string& linea : g.lineas_update(q, campos))
         q.SQL().Add(std::move(linea));
     // A file that cannot be written must not leave the reserved row without its data.
     write_state_file(archivo_sentencia(), q.SQL().Text() + "\n");
+    // Nothing the source carries is laid over the row: it stays as recorded.
+    if (q.SQL().Count() <= 2) return true;
     try {
         q.ExecSQL();
         if (q.RowsAffected() == 0) {
+            // Only a whole row can be written again: a partial update of a re-inserted key
+            // would leave every other column empty.
+            if (!entera)
+                throw DBError("HY000", 0,
+                              "La guia " + g.numero + " ya no esta en la base: se borro mientras se grababa");
             // The row this guide was taken from is gone (another program deleted it): it is
             // written again under the same key rather than lost while reported as saved.
             TImpQuery clave(db_);
@@ -374,13 +410,6 @@ bool conoc_base::escribo(conoc_base& g, TImpQuery& q) {
         motivo_no_grabada = e.what();
         return false;
     }
-    borro_detalles(q, g.id);
-    borro_detalles_extra(q);
-    if (!g.partidas.empty()) g.partidas.salvo(g.id, q);
-    if (!g.mercaderias.empty()) g.mercaderias.salvo(g.id, q);
-    if (!g.pagos.empty()) g.pagos.salvo(g.id, q);
-    if (!g.Asoc.empty()) g.Asoc.salvo(g.id, q);
-    salvo_detalles_extra(q);
     return true;
 }
 

@@ -145,8 +145,10 @@ public:
     int manifiestoSegunGuia(const std::string& num);
 
     // The update statement of a save, one line per column, as it is run and written to the
-    // statement file.
-    std::vector<std::string> lineas_update(const TImpQuery& q) const;
+    // statement file: every column, or only those of `campos` (a guide laid over its recorded
+    // row; the shipment type goes with the freight currency, whose rule it follows).
+    std::vector<std::string> lineas_update(const TImpQuery& q,
+                                           campos_guia campos = campos_guia::todos()) const;
 
 protected:
     // The save, the same for both guide classes but for the hooks below. Everything it writes
@@ -182,9 +184,15 @@ private:
     void busco_la_grabada();
     // Row `id` in full as it stands now, or none when it is gone.
     std::unique_ptr<conoc_base> leo_registrada();
-    // Writes `g` (this guide, or the recorded row with this guide laid over it): its update and
-    // its detail rows. False, with the reason kept, when the update is refused.
-    bool escribo(conoc_base& g, TImpQuery& q);
+    // Writes this guide whole: its row and every detail list. False, with the reason kept, when
+    // the update is refused.
+    bool escribo(TImpQuery& q);
+    // Writes this guide laid over `registrada`, the row as read inside the save: only the columns
+    // laid over and the detail lists its source concerns. False as escribo.
+    bool escribo_sobre(conoc_base& registrada, TImpQuery& q);
+    // The update of `g`'s row, `campos` only, written to the statement file first. False, with
+    // the reason kept, when it is refused.
+    bool actualizo_fila(conoc_base& g, campos_guia campos, TImpQuery& q);
     // The guide's number lock, on PostgreSQL: every save of one number, new or take-over, waits
     // here for the others, so that the later one finds the earlier's row.
     void bloqueo_numero();

@@ -12,9 +12,17 @@ conocimiento::conocimiento(DBConn& db, const entorno_guia& entorno, bool crearIn
 }
 
 void conocimiento::crear_indice_primario() {
+    // Rows without a key, left by a failed save of long ago, go; looked for first, so that a
+    // start with nothing to clean writes nothing, and waits for no program saving guides.
     nueva_sentencia(cons);
-    cons.SQL().Add("delete from CONOCIMIENTOS where id is null");
-    cons.ExecSQL();
+    cons.SQL().Add("select id from CONOCIMIENTOS where id is null");
+    cons.Open();
+    const bool sin_clave = !cons.Eof();
+    nueva_sentencia(cons);
+    if (sin_clave) {
+        cons.SQL().Add("delete from CONOCIMIENTOS where id is null");
+        cons.ExecSQL();
+    }
     // Present since an earlier start, or refused by the engine: the start goes on.
     catalogo::creo_indice_si_falta(cons, "create unique index CONOCIMIENTOSX01 on CONOCIMIENTOS (id)",
                                    "CONOCIMIENTOSX01", "CONOCIMIENTOS");

@@ -86,17 +86,17 @@ bool ya_registrada(const mercaderias&, const mercaderia&) {
 }
 
 template <class Lista>
-void fusiono_lista(Lista& registradas, const Lista& fuente, const regla_detalle& regla) {
+destino_lineas destino_de(const Lista& registradas, const Lista& fuente, const regla_detalle& regla) {
+    destino_lineas d;
     if (!regla.agrega && !fuente.empty()) {
-        registradas.Clear();
-    } else if (regla.registradas_como_nuevas) {
-        for (auto& linea : registradas) {
-            linea.tipo_registro = "A";
-            linea.estado = 9;
-        }
+        d.reemplaza = true;
+        return d;
     }
-    for (const auto& linea : fuente)
-        if (!regla.agrega || !ya_registrada(registradas, linea)) registradas.add() = linea;
+    d.como_nuevas = regla.registradas_como_nuevas && !registradas.empty();
+    if (regla.agrega)
+        for (int i = 0; i < fuente.Count(); ++i)
+            if (!ya_registrada(registradas, fuente.get_item(i))) d.agregadas.push_back(i);
+    return d;
 }
 
 } // namespace
@@ -118,12 +118,19 @@ void completo_con_registrada(conoc_base& guia, const conoc_base& registrada, con
     copio_campos(registrada, guia, campos_guia::todos() - campos_puestos(f, registrada));
 }
 
-bool fusiono(conoc_base& registrada, const conoc_base& guia, const fusion_guia& f) {
-    const bool numerada = esta_numerada(registrada);
-    copio_campos(guia, registrada, campos_puestos(f, registrada));
-    fusiono_lista(registrada.pagos, guia.pagos, f.pagos);
-    fusiono_lista(registrada.mercaderias, guia.mercaderias, f.mercaderias);
-    return numerada;
+campos_guia fusiono(conoc_base& registrada, const conoc_base& guia, const fusion_guia& f) {
+    const campos_guia campos = campos_puestos(f, registrada);
+    copio_campos(guia, registrada, campos);
+    return campos;
+}
+
+destino_lineas destino(const pagos& registradas, const pagos& fuente, const regla_detalle& regla) {
+    return destino_de(registradas, fuente, regla);
+}
+
+destino_lineas destino(const mercaderias& registradas, const mercaderias& fuente,
+                       const regla_detalle& regla) {
+    return destino_de(registradas, fuente, regla);
 }
 
 } // namespace rez

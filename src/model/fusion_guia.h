@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 namespace rez {
 
 class conoc_base;
+class pagos;
+class mercaderias;
 
 // The fields of a guide that are columns of its CONOCIMIENTOS row (the key apart).
 enum class campo_guia : unsigned char {
@@ -134,9 +137,20 @@ campos_guia campos_puestos(const fusion_guia& f, const conoc_base& registrada);
 // not meet the recorded lines twice.
 void completo_con_registrada(conoc_base& guia, const conoc_base& registrada, const fusion_guia& f);
 
-// Lays what the source brought in `guia` over `registrada`, the row as read inside the save:
-// the fields of `f` and the detail lists by its rules; tariff items and associations stay.
-// True when `registrada` is numbered, so that its numbering and state were kept.
-bool fusiono(conoc_base& registrada, const conoc_base& guia, const fusion_guia& f);
+// Lays the fields the source brought in `guia` over `registrada`, the row as read inside the
+// save: those of `f`, but never the numbering of a numbered guide. The fields laid.
+campos_guia fusiono(conoc_base& registrada, const conoc_base& guia, const fusion_guia& f);
+
+// What the save does with one detail list of the recorded guide, by its source's rule: the
+// recorded lines go and the source's are written, or the recorded lines stay (marked as lines of
+// a new registration when the rule says so) and the source's lines they do not already hold go
+// after them. Tariff items, associations and the lists no rule names are never touched.
+struct destino_lineas {
+    bool reemplaza = false;
+    bool como_nuevas = false;
+    std::vector<int> agregadas; // positions in the source's list
+};
+destino_lineas destino(const pagos& registradas, const pagos& fuente, const regla_detalle& regla);
+destino_lineas destino(const mercaderias& registradas, const mercaderias& fuente, const regla_detalle& regla);
 
 } // namespace rez

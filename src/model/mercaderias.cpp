@@ -28,9 +28,9 @@ void mercaderias::cargo(int idConoc, TImpQuery& cons) {
     cons.Close();
 }
 
-void mercaderias::salvo(int idConoc, TImpQuery& cons) {
+void mercaderias::salvo(int idConoc, TImpQuery& cons, int primera) {
     cons.Close();
-    int posicion = 1;
+    int posicion = primera;
     for (mercaderia& m : *this) {
         nueva_sentencia(cons);
         m.descripcion = left_chars(m.descripcion, 100);

@@ -25,8 +25,9 @@ struct mercaderia {
 class mercaderias : public lista_detalle<mercaderia> {
 public:
     void cargo(int idConoc, TImpQuery& cons);
-    // Inserts one row per item with positions from 1; descriptions are cut to 100 characters.
-    void salvo(int idConoc, TImpQuery& cons);
+    // Inserts one row per item with positions from `primera`; descriptions are cut to 100
+    // characters.
+    void salvo(int idConoc, TImpQuery& cons, int primera = 1);
     void cambio_operacion(int cod, int estado, int numerado, TImpQuery& cons);
     // The last goods line of that goods type, or none.
     const mercaderia* get_merca(const std::string& cod) const;

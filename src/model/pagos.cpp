@@ -25,9 +25,9 @@ void pagos::cargo(int idConoc, TImpQuery& cons) {
     cons.Close();
 }
 
-void pagos::salvo(int idConoc, TImpQuery& cons) {
+void pagos::salvo(int idConoc, TImpQuery& cons, int primera) {
     cons.Close();
-    int posicion = 1;
+    int posicion = primera;
     for (const pago& p : *this) {
         nueva_sentencia(cons);
         cons.SQL().lines() = lineas_insert("Insert into CONOC_PAGOS values(",

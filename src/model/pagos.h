@@ -22,7 +22,8 @@ struct pago {
 class pagos : public lista_detalle<pago> {
 public:
     void cargo(int idConoc, TImpQuery& cons);
-    void salvo(int idConoc, TImpQuery& cons);
+    // Positions run from `primera`: lines appended after recorded ones go after them.
+    void salvo(int idConoc, TImpQuery& cons, int primera = 1);
     void cambio_operacion(int cod, int estado, int numerado, TImpQuery& cons);
     const pago* get_Pago(const std::string& tipo, const std::string& emisor,
                          const std::string& digitos) const;

@@ -77,7 +77,6 @@ TEST_P(ArranqueTest, FirstStartCreatesEveryMissingTableColumnAndIndexInOrder) {
         "create unique index DEX00002PX on DEX00002 (codigo,orden)",
         "create table DEX00004 (codigo integer, \nfecha varchar(20))",
         "create unique index DEX00004PX on DEX00004 (codigo)",
-        kIndiceClientes, // the second customer object: the index exists, its refusal is swallowed
         "alter table BULTOS add uc integer",
     };
     EXPECT_EQ(registro.ejecutadas(), esperadas);
@@ -112,7 +111,9 @@ TEST_P(ArranqueTest, FirstStartCreatesEveryMissingTableColumnAndIndexInOrder) {
     EXPECT_THROW(exec(db, "insert into IClientes (codigo) values (1)"), DBError);
 }
 
-TEST_P(ArranqueTest, SecondStartChangesNothingAndRunsOnlyTestsAndGuardedIndexes) {
+// An index is looked for before it is created: a CREATE that fails would still wait for, and
+// then hold, a lock on its table behind which every other program's save waits.
+TEST_P(ArranqueTest, SecondStartChangesNothingAndRunsOnlyTests) {
     arranco(db);
     // Data set after the first start must survive the second one.
     exec(db, "update TIPO_ENVIOS set maxpeso=30 where codigo=11");
@@ -120,7 +121,7 @@ TEST_P(ArranqueTest, SecondStartChangesNothingAndRunsOnlyTestsAndGuardedIndexes)
 
     Registro registro(db);
     ASSERT_NO_THROW(arranco(db));
-    EXPECT_EQ(registro.ejecutadas(), (std::vector<std::string>{kIndiceClientes, kIndiceClientes}));
+    EXPECT_EQ(registro.ejecutadas(), std::vector<std::string>{});
     for (const std::string& sql : registro.consultas())
         EXPECT_EQ(sql.rfind("select ", 0), 0u) << "no es una consulta: " << sql;
 

@@ -97,36 +97,37 @@ TEST_P(FusionFuentesTest, CadaFuenteRespetaLaGuiaNumeradaYLoQueNoTrae) {
         std::vector<ClaseArchivo> fuentes; // each brings the same file
         std::string numero;
         Archivo archivo;
-        std::vector<std::string> campos; // nombrecons, DireccionConsig, TipoEnvio, obsequio after the save
+        // nombrecons, DireccionConsig, TipoEnvio, obsequio and DocumentoRemitente after the save
+        std::vector<std::string> campos;
         Filas pagos, mercaderias;
     };
     const Caso casos[] = {
         {{ClaseArchivo::YUMO, ClaseArchivo::VIAJES},
          "FU100",
          {"guias.xml", guias_xml("FU100"), ""},
-         {"NOMBRE XML", "CALLE XML 9", "2", "0"},
+         {"NOMBRE XML", "CALLE XML 9", "2", "0", "RUT-ANTERIOR"},
          pago_xml_guardado,
          mercaderia_xml_guardada},
         {{ClaseArchivo::PREALERTA},
          "UY555000111",
          {"p.xls", "", "prealerta_lote.xls"},
-         {"LUCÍA FERNÁNDEZ", "CALLE ANTERIOR 1", "5", "1"},
+         {"LUCÍA FERNÁNDEZ", "CALLE ANTERIOR 1", "5", "1", "RUT-ANTERIOR"},
          pagos_y_tarjeta,
          mercaderia_registrada},
         {{ClaseArchivo::ESHOP},
          "ES555000111",
          {"e.xls", "", "eshop_lote.xls"},
-         {"LUCÍA DEL CARMEN FERNÁNDEZ", "Colonia 1020 apto 5", "5", "1"},
+         {"LUCÍA DEL CARMEN FERNÁNDEZ", "Colonia 1020 apto 5", "5", "1", "RUT-ANTERIOR"},
          pagos_y_tarjeta,
          mercaderia_registrada},
         // The movement takes over the YUMO registration: its consignee, and its lines as new ones
-        // with every other field of theirs.
+        // (to be sent, so not numbered) with every other field of theirs.
         {{ClaseArchivo::JRX},
          "FU100",
          {"mov.xml", movimiento_jrx("FU100"), ""},
-         {"NOMBRE ANTERIOR", "CALLE ANTERIOR 1", "2", "1"},
-         {{"1", "T", "VISA", "1111", "A", "9", "1"}},
-         {{"1", "0001", "CAMPERA", "A", "9", "1", "840", "1", "80.5", "1"}}},
+         {"NOMBRE ANTERIOR", "CALLE ANTERIOR 1", "2", "1", "US-778899"},
+         {{"1", "T", "VISA", "1111", "A", "9", "0"}},
+         {{"1", "0001", "CAMPERA", "A", "9", "0", "840", "1", "80.5", "1"}}},
     };
     for (const Caso& caso : casos)
         for (ClaseArchivo clase : caso.fuentes) {
@@ -151,11 +152,10 @@ TEST_P(FusionFuentesTest, CadaFuenteRespetaLaGuiaNumeradaYLoQueNoTrae) {
                                "validoFecha from CONOCIMIENTOS where id=70"),
                       (Filas{{"1", "3", "4321", "SAK", "OP1", "agente@correo.uy", "2", "UN9", "7", "5", "1",
                               "1", "1"}}));
-            EXPECT_EQ(
-                rows(
-                    db,
-                    "select nombrecons, DireccionConsig, TipoEnvio, obsequio from CONOCIMIENTOS where id=70"),
-                Filas{caso.campos});
+            EXPECT_EQ(rows(db,
+                           "select nombrecons, DireccionConsig, TipoEnvio, obsequio, DocumentoRemitente from "
+                           "CONOCIMIENTOS where id=70"),
+                      Filas{caso.campos});
             EXPECT_EQ(pagos_guardados(db, kId), caso.pagos);
             EXPECT_EQ(mercaderias_guardadas(db, kId), caso.mercaderias);
             // The tariff item and the association, the image and the VUCE line.

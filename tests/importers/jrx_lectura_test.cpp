@@ -305,12 +305,8 @@ TEST_P(JrxLecturaTest, PrefijoDeGuias) {
         Log listadas;
     };
     const Caso casos[] = {
-        // The repeat test looks for the bare number, so the second occurrence is a second guide.
-        {"prefijo UY",
-         true,
-         "UY",
-         {"UY1234567890", "JRXD123-1", "UY1234567890"},
-         {"UY1234567890", "UY1234567890"}},
+        // The repeat test looks for the number as stored: the second occurrence adds to the first.
+        {"prefijo UY", true, "UY", {"UY1234567890", "JRXD123-1"}, {"UY1234567890"}},
         {"prefijo de blancos", true, "   ", {"1234567890", "JRXD123-1"}, {"1234567890"}},
         {"prefijo sin activar", false, "UY", {"1234567890", "JRXD123-1"}, {"1234567890"}},
     };
@@ -376,7 +372,7 @@ protected:
     }
 
     // The lines of the registration of `placeholder` once the guide is saved: all kept with every
-    // field, and marked as new ones ("A", 9) where the take-over copies them.
+    // field, and marked as new ones ("A", 9, not numbered) where the take-over copies them.
     void espero_lineas_grabadas(int placeholder, Regla regla) {
         const std::string id = std::to_string(id_de(placeholder));
         const bool pagos_nuevos = regla == kYumo || regla == kPreAlerta || regla == kEshop;
@@ -385,14 +381,14 @@ protected:
             rows(db, "select formaPago, emisor, tarjeta, tipo_registro, estado, numerado from CONOC_PAGOS "
                      "where idCono=" +
                          id),
-            (std::vector<std::vector<std::string>>{
-                {"C", "VISA", "43" + id, pagos_nuevos ? "A" : "M", pagos_nuevos ? "9" : "0", "1"}}));
+            (std::vector<std::vector<std::string>>{{"C", "VISA", "43" + id, pagos_nuevos ? "A" : "M",
+                                                    pagos_nuevos ? "9" : "0", pagos_nuevos ? "0" : "1"}}));
         EXPECT_EQ(rows(db, "select IdMercaderia, descripcion, tipo_registro, estado, numerado, moneda, uc, "
                            "valor, cantidad from CONOC_MERCADERIAS where idCono=" +
                                id),
-                  (std::vector<std::vector<std::string>>{{"0001", "ZAPATOS", mercaderias_nuevas ? "A" : "M",
-                                                          mercaderias_nuevas ? "9" : "0", "1", "840", "1",
-                                                          "30", "2"}}));
+                  (std::vector<std::vector<std::string>>{
+                      {"0001", "ZAPATOS", mercaderias_nuevas ? "A" : "M", mercaderias_nuevas ? "9" : "0",
+                       mercaderias_nuevas ? "0" : "1", "840", "1", "30", "2"}}));
     }
 };
 

@@ -152,9 +152,9 @@ TEST_P(JrxLoteTest, DelArchivoALaBaseDeDatos) {
              "c.MonedaFOB, c.ValorFOB, c.Bultos, c.PesoBruto, c.nombrecons, c.DireccionConsig, c.TipoBulto, "
              "c.estado from CONOCIMIENTOS c join MANIFIESTOS m on m.id = c.manifiesto order by c.numero"),
         // The registrations taken over keep what the Hawb does not carry, such as their package kind
-        // (none was recorded for them).
+        // (none was recorded for them: it stays NULL).
         (Filas{{"1001", "JR1234", "123-45678901", "US MIA", "UY MVD", "840", "2", "840", "45", "2", "4.2",
-                "ANA YUMO", "CALLE YUMO 1", "", "9"},
+                "ANA YUMO", "CALLE YUMO 1", "<null>", "9"},
                {"1002", "JR1234", "123-45678901", "US MIA", "UY MVD", "724", "4", "840", "217.04", "1", "1.2",
                 "MARIA  ROSA SILVA", "COLONIA 1500 AP 3", "PCS", "9"},
                {"1003", "JR1234", "123-45678901", "US MIA", "UY MVD", "156", "3", "0", "150", "3", "4.75",
@@ -164,7 +164,7 @@ TEST_P(JrxLoteTest, DelArchivoALaBaseDeDatos) {
                {"2002", "UX0501", "555-00000001", "UY MVD", "AR BUE", "32", "12", "840", "300", "2", "3.1",
                 "TALLER PORTENO SRL", "CORRIENTES 3000", "PCS", "9"},
                {"3001", "AA0989", "777-00000001", "US MIA", "UY MVD", "840", "2", "840", "60", "1", "1.9",
-                "LUIS VIAJES", "CALLE VIAJES 2", "", "9"},
+                "LUIS VIAJES", "CALLE VIAJES 2", "<null>", "9"},
                {"3002", "AA0989", "777-00000001", "US MIA", "UY MVD", "840", "2", "840", "20", "1", "0.7",
                 "LUCIA FERNANDEZ", "BULEVAR ARTIGAS 44", "PCS", "9"},
                {"JRXD123-45678901", "JR1234", "123-45678901", "", "", "0", "1", "0", "0", "3", "2",

@@ -204,9 +204,10 @@ TEST_P(FusionTest, LoQueOtroGraboEntreElLoteYLaGrabacionSeConserva) {
 TEST_P(FusionTest, ListasReemplazadasAgregadasOConservadas) {
     const Filas pago_nuevo{{"1", "C", "MAST", "9999", "A", "9", "0"}};
     const Filas mercaderia_nueva{{"1", "0042", "LIBROS", "A", "9", "0", "0", "0", "0", "0"}};
-    const Filas pago_registrado_como_nuevo{{"1", "T", "VISA", "1111", "A", "9", "1"}};
+    // Lines of a new registration are to be sent: not numbered, whatever the recorded ones said.
+    const Filas pago_registrado_como_nuevo{{"1", "T", "VISA", "1111", "A", "9", "0"}};
     const Filas mercaderia_registrada_como_nueva{
-        {"1", "0001", "CAMPERA", "A", "9", "1", "840", "1", "80.5", "1"}};
+        {"1", "0001", "CAMPERA", "A", "9", "0", "840", "1", "80.5", "1"}};
     const regla_detalle reemplaza{false, false}, agrega{true, false}, como_nuevas{false, true};
     struct Caso {
         const char* por_que;
@@ -251,6 +252,43 @@ TEST_P(FusionTest, ListasReemplazadasAgregadasOConservadas) {
         // The guide keeps only its source's lines: saving it again adds nothing twice.
         EXPECT_EQ(c.pagos.Count(), caso.con_lineas ? 1 : 0);
     }
+}
+
+// What the source does not carry stays exactly as recorded, even where the import's own rules
+// would write it otherwise: an apostrophe (literals blank them), NULL columns, a tariff item
+// numbered 2, lines in the positions another program gave them. An appended card goes after the
+// highest recorded position; one the guide already holds is not appended again.
+TEST_P(FusionTest, LoQueLaFuenteNoTraeQuedaComoEstaba) {
+    exec(db, "update CONOCIMIENTOS set DireccionConsig = 'CALLE O''HIGGINS 1', sust_peli = NULL, "
+             "operacion = NULL, TelRemitente = NULL where id = 70");
+    exec(db, "update PARTIDAS_ARANC set numerado = 2 where idConoc = 70");
+    exec(db, "update CONOC_PAGOS set orden = 3 where idCono = 70");
+    exec(db, "insert into CONOC_PAGOS values (70, 7, 'C', 'MAST', '9999', 'M', 3, 1)");
+    exec(db, "update CONOC_MERCADERIAS set orden = 5 where idCono = 70");
+    auto esperada = fila_guia(db, kId);
+    esperada["nombrecons"] = "NOMBRE NUEVO";
+    const Filas ajenas = lineas_ajenas(db, kId);
+    const Filas mercaderias = mercaderias_guardadas(db, kId);
+
+    for (const char* tarjeta : {"9999", "5555"}) {
+        SCOPED_TRACE(tarjeta);
+        conocImport c(db, entorno());
+        lleno_fuente(c);
+        pago_fuente(c).tarjeta = tarjeta;
+        c.id = kId;
+        c.fusion = fusion_guia{{C::NombreCons}, {true, false}, {}};
+        ASSERT_EQ(c.salvo(), 2);
+        EXPECT_EQ(fila_guia(db, kId), esperada);
+        EXPECT_EQ(lineas_ajenas(db, kId), ajenas);
+        EXPECT_EQ(mercaderias_guardadas(db, kId), mercaderias);
+    }
+    EXPECT_EQ(rows(db, "select sust_peli, operacion, TelRemitente from CONOCIMIENTOS where id = 70 and "
+                       "sust_peli is null and operacion is null and TelRemitente is null")
+                  .size(),
+              1u);
+    EXPECT_EQ(pagos_guardados(db, kId), (Filas{{"3", "T", "VISA", "1111", "M", "3", "1"},
+                                               {"7", "C", "MAST", "9999", "M", "3", "1"},
+                                               {"8", "C", "MAST", "5555", "A", "9", "0"}}));
 }
 
 TEST_P(FusionTest, UnaFilaBorradaEntretantoSeEscribeConLosDatosDeLaGuia) {

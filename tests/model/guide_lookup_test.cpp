@@ -86,9 +86,9 @@ TEST_P(GuideLookupTest, LoadReadsTheRowAndItsDetailsAndCleansMarkupForMessages) 
 TEST_P(GuideLookupTest, StartUpCleansKeylessGuidesAndAllowsSeveralLinesPerGuide) {
     conocimiento primera(db, entorno(), true);
     auto& sentencias = grabar();
-    conocimiento segunda(db, entorno(), true); // a second start fails on nothing
-    ASSERT_EQ(sentencias.size(), 4u);
-    EXPECT_EQ(sentencias[0], "delete from CONOCIMIENTOS where id is null");
+    // The indexes are there and no row lacks its key: a second start only looks.
+    conocimiento segunda(db, entorno(), true);
+    EXPECT_EQ(sentencias, std::vector<std::string>{"select id from CONOCIMIENTOS where id is null"});
     db.observer = nullptr;
     // Two goods lines and two payments of one guide are accepted; a repeated position is not.
     exec(db, "insert into CONOC_MERCADERIAS (idCono, orden) values (1, 1)");

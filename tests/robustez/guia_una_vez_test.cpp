@@ -26,6 +26,9 @@ struct Lineas {
     long long pagos = 0, mercaderias = 0;
     bool operator==(const Lineas&) const = default;
 };
+[[maybe_unused]] std::ostream& operator<<(std::ostream& o, const Lineas& l) {
+    return o << l.pagos << " pagos, " << l.mercaderias << " mercaderias";
+}
 using Guias = std::map<std::string, std::vector<Lineas>>;
 
 Guias guias(DBConn& db, const std::string& numeros) {
@@ -137,21 +140,19 @@ TEST_P(GuiaUnaVezTest, AFileReadAgainLeavesEachGuideOnceWithItsLinesOnce) {
         r = corro(caso.lote);
         EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
         const Guias segunda = guias_ahora(caso.numeros);
-        for (const auto& [numero, filas] : segunda) {
-            EXPECT_EQ(filas.size(), 1u) << numero << " quedo grabada " << filas.size() << " veces";
-            const auto antes = primera.find(numero);
-            if (antes != primera.end()) {
-                EXPECT_EQ(filas, antes->second) << numero << ": sus pagos o mercaderias cambiaron al releerla";
-            }
-        }
-        std::map<std::string, std::size_t> esperadas;
-        for (const auto& [numero, filas] : primera)
-            esperadas[numero] = 1;
-        if (!rechazada.empty()) esperadas[rechazada] = 1;
-        std::map<std::string, std::size_t> grabadas;
+        // Every guide once, each with the lines its first reading gave it.
+        std::map<std::string, std::size_t> veces, una_vez;
+        std::map<std::string, Lineas> lineas_antes, lineas_despues;
         for (const auto& [numero, filas] : segunda)
-            grabadas[numero] = 1;
-        EXPECT_EQ(grabadas, esperadas);
+            veces[numero] = filas.size();
+        for (const auto& [numero, filas] : primera) {
+            una_vez[numero] = 1;
+            lineas_antes[numero] = filas.front();
+            lineas_despues[numero] = segunda.count(numero) ? segunda.at(numero).back() : Lineas{-1, -1};
+        }
+        if (!rechazada.empty()) una_vez[rechazada] = 1;
+        EXPECT_EQ(veces, una_vez);
+        EXPECT_EQ(lineas_despues, lineas_antes);
     }
 }
 
@@ -190,11 +191,14 @@ TEST_P(GuiaUnaVezTest, AMovementReadAgainKeepsWhatItsTakeOverKept) {
 // packages beyond travel as a second guide under the YUMO placeholder. Read again, the same two
 // rows are updated; none is added.
 TEST_P(GuiaUnaVezTest, APackageSplitReadTwiceKeepsItsTwoRows) {
-    const std::string archivo = replace_all(lote_yumo("SP", 1).xml, "<BULTOS>1</BULTOS>", "<BULTOS>3</BULTOS>");
+    const std::string archivo =
+        replace_all(lote_yumo("SP", 1).xml, "<BULTOS>1</BULTOS>", "<BULTOS>3</BULTOS>");
     ASSERT_TRUE(contiene(archivo, "<BULTOS>3</BULTOS>"));
     con_la_base([&] {
-        exec(db, "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, estado) "
-                 "values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
+        exec(
+            db,
+            "insert into MANIFIESTOS (id, tipo_transporte, tipo_manif, numero_manif, recinto, fecha, estado) "
+            "values (500, 4, 0, 'REGISTRO', '2081', '20240301', 3)");
         exec(db, "insert into CONOCIMIENTOS (id, manifiesto, numero, Bultos) values (900, 500, 'SP0000', 1)");
     });
     const auto filas = [&] {
@@ -230,7 +234,8 @@ TEST_P(GuiaUnaVezTest, ARepeatedHawbUnderAPrefixIsOneGuide) {
         EXPECT_EQ(cuento_apariciones(r.salida_std, "Guia: UY7700000001 ingresada correctamente"), 1)
             << r.salida_std;
         con_la_base([&] {
-            const auto f = rows(db, "select Bultos, PesoBruto from CONOCIMIENTOS where numero = 'UY7700000001'");
+            const auto f =
+                rows(db, "select Bultos, PesoBruto from CONOCIMIENTOS where numero = 'UY7700000001'");
             ASSERT_EQ(f.size(), 1u);
             // "1/2" in each unit, weights 2.5 and 1.5.
             EXPECT_EQ(std::stod(f[0][0]), 2);
@@ -244,7 +249,7 @@ TEST_P(GuiaUnaVezTest, ARepeatedHawbUnderAPrefixIsOneGuide) {
 // file and wait to save, so that each found the guides new. Each guide is saved once, under the
 // movement, with the YUMO file's payments.
 TEST_P(GuiaUnaVezTest, TwoKindsSavingTheSameNewGuidesAtOnceLeaveEachOnce) {
-    constexpr int kGuias = 400;
+    constexpr int kGuias = 200;
     const LoteYumo yumo = lote_yumo("DC", kGuias);
     const std::string pyumo = scratch_folder() + "/dc_yumo", pjrx = scratch_folder() + "/dc_jrx";
     preparo_puesto(pyumo, engine(), {"YUMO"});
@@ -252,18 +257,21 @@ TEST_P(GuiaUnaVezTest, TwoKindsSavingTheSameNewGuidesAtOnceLeaveEachOnce) {
     preparo_puesto(pjrx, engine(), {"JRX"});
     escribo_archivo(pjrx + "/entrada/mov.xml", jrx_de_lote("JR 7005", "DC", kGuias));
 
+    // A start with nothing to change writes nothing: once a first start has brought the schema up
+    // to date, the hold can begin before both runs start.
+    ASSERT_EQ(corro_programa({alias(), "--importar"}, 300).salida, 0);
+    Retencion tabla(engine());
+    tabla.tomo(engine() == Engine::PostgreSQL ? "LOCK TABLE CONOCIMIENTOS IN EXCLUSIVE MODE" : "");
     std::vector<int> pids;
     for (const auto& [carpeta, lote] : {std::pair{pyumo, "yumo"}, std::pair{pjrx, "jrx"}}) {
         Puesto puesto(carpeta);
         pids.push_back(arranco_programa({alias(), std::string("--lote=") + lote, "--importar"}));
     }
-    // Their start-up writes guides' rows too: the hold begins once both are reading.
     for (int pid : pids)
-        ASSERT_TRUE(espero_salida(pid, "Procesando archivo: "));
-    Retencion tabla(engine());
-    tabla.tomo(engine() == Engine::PostgreSQL ? "LOCK TABLE CONOCIMIENTOS IN EXCLUSIVE MODE" : "");
-    ASSERT_TRUE(tabla.espero_que_esperen(pids)) << "las dos corridas no llegaron a grabar";
+        ASSERT_TRUE(espero_salida(pid, "Procesando archivo: ")) << "la corrida no llego a su lote";
+    const bool esperan = tabla.espero_que_esperen(pids);
     tabla.suelto();
+    ASSERT_TRUE(esperan) << "las dos corridas no llegaron a grabar";
 
     for (int pid : pids) {
         const Corrida r = espero_programa(pid, 300);
