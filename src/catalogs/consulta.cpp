@@ -31,10 +31,28 @@ bool ejecuto_protegido(TImpQuery& q, Lineas lineas) {
     }
 }
 
+namespace {
+// Whether the table has an index of that name. The engines' own catalogs answer for every kind
+// of index (the driver's statistics leave some out); elsewhere the driver's statistics do.
+bool hay_indice(TImpQuery& q, const std::string& indice, const std::string& tabla) {
+    const Motor motor = q.Database().motor();
+    if (motor == Motor::Otro) return !columnas_del_indice(q.Database(), tabla, indice).empty();
+    const std::string nombre = LowerCase(indice);
+    abro(q, {motor == Motor::PostgreSQL
+                 ? "select indexname from pg_indexes where lower(indexname) = " + literal_exacto(q, nombre) +
+                       " and lower(tablename) = " + literal_exacto(q, LowerCase(tabla))
+                 : "select name from sqlite_master where type = 'index' and lower(name) = " +
+                       literal_exacto(q, nombre)});
+    const bool hay = !q.Eof();
+    q.Close();
+    return hay;
+}
+} // namespace
+
 void creo_indice_si_falta(TImpQuery& q, const std::string& sentencia, const std::string& indice,
                           const std::string& tabla) {
     try {
-        if (!columnas_del_indice(q.Database(), tabla, indice).empty()) return;
+        if (hay_indice(q, indice, tabla)) return;
     } catch (const DBError&) {
         // The catalog cannot say: the statement decides, as it always did.
     }

@@ -88,7 +88,9 @@ TEST_P(GuideLookupTest, StartUpCleansKeylessGuidesAndAllowsSeveralLinesPerGuide)
     auto& sentencias = grabar();
     // The indexes are there and no row lacks its key: a second start only looks.
     conocimiento segunda(db, entorno(), true);
-    EXPECT_EQ(sentencias, std::vector<std::string>{"select id from CONOCIMIENTOS where id is null"});
+    ASSERT_FALSE(sentencias.empty());
+    for (const std::string& sql : sentencias)
+        EXPECT_EQ(sql.rfind("select ", 0), 0u) << "no es una consulta: " << sql;
     db.observer = nullptr;
     // Two goods lines and two payments of one guide are accepted; a repeated position is not.
     exec(db, "insert into CONOC_MERCADERIAS (idCono, orden) values (1, 1)");
