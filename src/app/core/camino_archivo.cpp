@@ -20,8 +20,8 @@ void informo_no_borrado(Trabajo& w, const std::string& origen, const std::string
 }
 
 void informo_no_movido(Trabajo& w, const std::string& origen, const std::string& carpeta, int e) {
-    w.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(carpeta + "/") + ": " +
-                  std::strerror(e));
+    w.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(carpeta + "/") +
+                  ": " + std::strerror(e));
 }
 
 double segundos_entre(const timespec& desde, const timespec& hasta) {
@@ -61,7 +61,8 @@ std::string sin_asentar(const struct stat& st, int segundos, const timespec& aho
 }
 
 bool CaminoArchivos::esperan(ClaseArchivo clase) const {
-    return std::any_of(leidos_.begin(), leidos_.end(), [&](const ArchivoLeido& a) { return a.clase == clase; });
+    return std::any_of(leidos_.begin(), leidos_.end(),
+                       [&](const ArchivoLeido& a) { return a.clase == clase; });
 }
 
 bool CaminoArchivos::es_propio(const std::string& ruta) const {
@@ -72,8 +73,8 @@ void CaminoArchivos::empiezo_lectura() {
     manifiestos_antes_ = w_.obj.ManifImp->Count();
 }
 
-void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::string& nombre, ClaseArchivo clase,
-                                     const std::string& dir_temp) {
+void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::string& nombre,
+                                     ClaseArchivo clase, const std::string& dir_temp) {
     ArchivoLeido a;
     a.ficha = "/" + std::to_string(++siguiente_);
     a.nombre = nombre;
@@ -136,8 +137,8 @@ int CaminoArchivos::quito_guias(const std::vector<std::string>& fichas) {
         Conocs& conocs = *manifs.getitem(i)->conocs;
         for (int j = 0; j < conocs.Count();) {
             ItemConoc* c = conocs.getitem(j);
-            const bool suya =
-                c && std::any_of(fichas.begin(), fichas.end(), [&](const std::string& f) { return lleva(*c, f); });
+            const bool suya = c && std::any_of(fichas.begin(), fichas.end(),
+                                               [&](const std::string& f) { return lleva(*c, f); });
             if (!suya) {
                 ++j;
                 continue;
@@ -170,8 +171,8 @@ bool CaminoArchivos::manifiestos_sin_grabar(const ArchivoLeido& a) const {
     });
 }
 
-void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
-                             const std::string& motivo) {
+void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_temp,
+                             const std::string& nombre, const std::string& motivo) {
     const std::string carpeta = dir_temp + "/Rechazados";
     int e = 0;
     int no_borrado = 0;

@@ -49,8 +49,9 @@ bool sin_guias_descartadas(const std::vector<PasoConsola>& pasos, std::string& m
         }
         const DefinicionClase& d = definicion(paso.clase);
         if (d.vacia_coleccion && !sin_grabar.empty()) {
-            mensaje = "El lote de " + std::string(d.clave) + " descartaria sin grabar las guias del lote de " +
-                      definicion(sin_grabar.back()).clave + ": ponga --importar antes de --lote=" + d.clave;
+            mensaje = "El lote de " + std::string(d.clave) +
+                      " descartaria sin grabar las guias del lote de " + definicion(sin_grabar.back()).clave +
+                      ": ponga --importar antes de --lote=" + d.clave;
             return false;
         }
         sin_grabar.push_back(paso.clase);

@@ -1,8 +1,8 @@
 #include "app/core/principal.h"
 
 #include "app/core/archivos_fuente.h"
-#include "app/core/senales.h"
 #include "app/core/estado_filas.h"
+#include "app/core/senales.h"
 #include "util/InifilesX.h"
 #include "util/avance_lectura.h"
 #include "util/dialogs.h"
@@ -327,7 +327,8 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
 void Principal::me_detengo() {
     detenida_ = true;
     w_.muestroDato("Corrida detenida por " + std::string(nombre_senal(senal_recibida())) + ": " +
-                   std::to_string(guias_en_coleccion()) + " guias sin grabar; sus archivos quedan pendientes");
+                   std::to_string(guias_en_coleccion()) +
+                   " guias sin grabar; sus archivos quedan pendientes");
 }
 
 bool Principal::importar_guias() {
@@ -471,7 +472,8 @@ bool Principal::grabo_manifiesto(ItemManif& item, int& hechas) {
 
 void Principal::anoto_no_grabada(const ItemConoc& item, bool rechazada) {
     const conocImport& guia = *item.conoc;
-    resumen_.sin_grabar.push_back({guia.numero, guia.motivo_no_grabada, item.archivo, item.archivos, rechazada});
+    resumen_.sin_grabar.push_back(
+        {guia.numero, guia.motivo_no_grabada, item.archivo, item.archivos, rechazada});
     w_.muestroDato("Guia: " + guia.numero + " no se grabo: " + en_una_linea(guia.motivo_no_grabada));
 }
 

@@ -37,10 +37,14 @@ int senal_recibida() {
 
 const char* nombre_senal(int senal) {
     switch (senal) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    default: return "una senal";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "una senal";
     }
 }
 
