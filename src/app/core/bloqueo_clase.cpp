@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rez {
@@ -64,8 +65,12 @@ BloqueoClases::Resultado BloqueoClases::tomo_pendientes(ClaseArchivo clase, cons
     auto it = descriptores_.find(clase);
     if (it == descriptores_.end()) throw std::logic_error("bloqueo de pendientes sin el de su clase");
     if (it->second.size() > 1) return Tomado;
+    // Made under an existing temporary folder only; where there is none, nothing can be pending.
+    const std::filesystem::path p(carpeta);
+    ::mkdir(p.parent_path().c_str(), 0755);
+    ::mkdir(p.c_str(), 0755);
     std::error_code ec;
-    std::filesystem::create_directories(carpeta, ec);
+    if (!std::filesystem::is_directory(p, ec)) return Tomado;
     const int fd = bloqueo_archivo(carpeta + "/.bloqueo", clase);
     if (fd < 0) return Ocupado;
     it->second.push_back(fd);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace rez {
 
@@ -27,6 +28,15 @@ void informo_no_movido(Trabajo& w, const std::string& origen, const std::string&
 double segundos_entre(const timespec& desde, const timespec& hasta) {
     return static_cast<double>(hasta.tv_sec - desde.tv_sec) +
            static_cast<double>(hasta.tv_nsec - desde.tv_nsec) / 1e9;
+}
+
+// The folder a file read now goes to: one level is made when missing. Without it the batch
+// cannot go on: the file stays where it is.
+void creo_carpeta(const std::string& carpeta) {
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) == 0 || ::mkdir(carpeta.c_str(), 0755) == 0) return;
+    throw std::runtime_error("No se pudo crear la carpeta " + StrQuoted(carpeta + "/") + ": " +
+                             std::strerror(errno));
 }
 
 bool lleva(const ItemConoc& item, const std::string& ficha) {
@@ -84,26 +94,27 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
     Manifs& manifs = *w_.obj.ManifImp;
     for (int i = manifiestos_antes_; i < manifs.Count(); ++i)
         a.manifiestos.push_back(manifs.getitem(i));
-    bool guias = false;
-    // The importer marked the guides with the file's name; the mark becomes one no other file shares.
+    std::vector<ItemConoc*> suyas;
     for (int i = 0; i < manifs.Count(); ++i) {
         Conocs& conocs = *manifs.getitem(i)->conocs;
-        for (int j = 0; j < conocs.Count(); ++j) {
-            ItemConoc* c = conocs.getitem(j);
-            if (!c || !lleva(*c, nombre)) continue;
-            if (c->archivo.empty()) c->archivo = nombre;
-            if (c->archivos.empty()) c->archivos.push_back(nombre);
-            std::replace(c->archivos.begin(), c->archivos.end(), nombre, a.ficha);
-            guias = true;
-        }
+        for (int j = 0; j < conocs.Count(); ++j)
+            if (ItemConoc* c = conocs.getitem(j); c && lleva(*c, nombre)) suyas.push_back(c);
     }
-    if (!guias && a.manifiestos.empty()) {
+    if (suyas.empty() && a.manifiestos.empty()) {
+        creo_carpeta(dir_temp + "/Procesados");
         a_procesados(a.ruta, dir_temp, nombre);
         return;
     }
     const std::string pendientes = carpeta_pendientes(dir_temp, definicion(clase).clave);
+    creo_carpeta(dir_temp + "/Pendientes");
+    creo_carpeta(pendientes);
+    // The importer marked the guides with the file's name; the mark becomes one no other file shares.
+    for (ItemConoc* c : suyas) {
+        if (c->archivo.empty()) c->archivo = nombre;
+        if (c->archivos.empty()) c->archivos.push_back(nombre);
+        std::replace(c->archivos.begin(), c->archivos.end(), nombre, a.ficha);
+    }
     if (carpeta != pendientes) {
-        ::mkdir((dir_temp + "/Pendientes").c_str(), 0755);
         int e = 0;
         int no_borrado = 0;
         const std::string destino = muevo_sin_pisar(a.ruta, pendientes, nombre, e, &no_borrado);

@@ -209,20 +209,19 @@ bool Principal::carpetas_validas(const DefinicionClase& d) {
     return false;
 }
 
-void Principal::vacio_coleccion() {
-    if (const int n = guias_en_coleccion(); n > 0)
-        w_.muestroDato("Se descartan " + std::to_string(n) +
-                       " guias leidas sin grabar: sus archivos quedan pendientes");
+int Principal::vacio_coleccion() {
+    const int n = guias_en_coleccion();
     w_.obj.ManifImp->Clear();
     w_.ItemM = nullptr;
     w_.ItemC = nullptr;
     w_.ItemCAux = nullptr;
     camino_.olvido();
+    return n;
 }
 
 void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     const DefinicionClase& d = definicion(clase);
-    if (d.vacia_coleccion) vacio_coleccion();
+    const int descartadas = d.vacia_coleccion ? vacio_coleccion() : 0;
     // A save run since the last batch may have taken blanks out of numbers the look-ups know.
     w_.obj.ManifImp->reviso_numeros();
     w_.muestroDato("Limpiando temporales");
@@ -230,6 +229,9 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     w_.archivos.clear();
     w_.pantalla.limpio_lista();
     w_.pantalla.limpio_log();
+    if (descartadas > 0)
+        w_.muestroDato("Se descartan " + std::to_string(descartadas) +
+                       " guias leidas sin grabar: sus archivos quedan pendientes");
     // Files a run that ended left waiting, not those whose guides this program holds.
     const std::string pendientes = carpeta_pendientes(w_.dir_temp, d.clave);
     std::vector<std::string> retomados;
@@ -320,7 +322,13 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
         return false;
     }
     marco_filas_del_archivo(w_, nombre);
-    camino_.termino_lectura(carpeta, nombre, clase, w_.dir_temp);
+    try {
+        camino_.termino_lectura(carpeta, nombre, clase, w_.dir_temp);
+    } catch (...) {
+        // Its folder could not be made: the file stays in place, and nothing of it is kept.
+        camino_.deshago_lectura(nombre);
+        throw;
+    }
     return true;
 }
 

@@ -92,8 +92,8 @@ private:
     // Leaves out of the batch's list the files not settled yet, with a line each.
     void dejo_los_recientes();
     void lote_sin_proteccion(ClaseArchivo clase);
-    // Empties the collection for a kind that starts afresh; unsaved guides are said.
-    void vacio_coleccion();
+    // Empties the collection for a kind that starts afresh; the unsaved guides dropped.
+    int vacio_coleccion();
     // Reads one file of `carpeta` and sends it on its way; false when the batch must stop there.
     bool leo_archivo(Importador importador, const std::string& carpeta, const std::string& nombre,
                      ClaseArchivo clase);
