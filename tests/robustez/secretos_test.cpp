@@ -82,14 +82,15 @@ TEST_P(SecretosTest, NiElRegistroNiLosMensajesNiLosArchivosDeSentencias) {
     EXPECT_EQ(sin_origen.salida, 1);
     sin_secretos(sin_origen, kClaveBase);
 
-    // A save run that fails inside a statement: its error message names the statement.
+    // A save run whose every guide fails inside a statement: each is named with the database's
+    // message, which names the statement (status 4).
     set_ini("", "BASE", "PASS", parameters_for(engine()).Password);
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     exec(db, "drop table CONOC_PAGOS");
     db.DeConnect();
     fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), entrada + "/yumo.xml");
     const Corrida falla = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
-    EXPECT_EQ(falla.salida, 3) << falla.salida_std << falla.errores;
+    EXPECT_EQ(falla.salida, 4) << falla.salida_std << falla.errores;
     EXPECT_FALSE(falla.errores.empty());
     sin_secretos(falla, kClaveBase);
 }
