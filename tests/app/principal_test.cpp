@@ -194,7 +194,8 @@ TEST_P(PrincipalTest, GuideThatCannotBeSavedIsNamedWithItsReasonAndStaysForAnoth
             "Guia: G2 ingresada correctamente", "Guia: G3 ingresada correctamente", "Proceso finalizado"};
         if (sin_ventana) esperado.push_back("Archivo rechazado: a.xml: no se grabo la guia " + larga);
         EXPECT_EQ(pantalla.log, esperado);
-        ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1);
+        // The window keeps the guide for another try; without a window it leaves with its file.
+        ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), sin_ventana ? 0 : 1);
         EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero = 'G2'"), g2_antes + 1);
         // Without a window nobody keeps the guide: its file goes back to the operator. The window
         // keeps it, and its file waits with it.

@@ -264,7 +264,7 @@ TEST_P(VentanaTest, AKindHeldByAnotherRunIsShownInTheErrorBoxAndNothingIsTouched
     EXPECT_EQ(v->lista->rowCount(), 0);
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     EXPECT_EQ(v->lista->rowCount(), 1);
-    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/jrx/mov.txt"));
 }
 
 // Messages quote texts of files: the box shows them as written, never as rich text.
