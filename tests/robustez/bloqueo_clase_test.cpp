@@ -56,7 +56,8 @@ TEST_P(BloqueoClaseTest, AHeldKindStopsTheWholeRunBeforeItsFirstStep) {
     const std::string no_existe = temporal + "/no/existe";
     rez::set_ini("IMPORTACION.INI", "VIAJES", "TEMP", no_existe);
     escribo_archivo(entrada + "/viaje.xml", "<raiz/>");
-    Corrida r = corro_programa({alias(), "--lote=viajes", "--importar", "--lote=jrx", "--importar", "--lote=yumo"}, 300);
+    Corrida r = corro_programa(
+        {alias(), "--lote=viajes", "--importar", "--lote=jrx", "--importar", "--lote=yumo"}, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "Otra ejecucion de jrx en curso")) << r.salida_std;

@@ -78,8 +78,7 @@ TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
         if (!corro({alias(), std::string("--lote=") + c.clase}, r))
             GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
         EXPECT_EQ(r.salida, c.salida) << r.salida_std << r.errores;
-        EXPECT_TRUE(contiene(r.salida_std + r.errores, c.mensaje))
-            << r.salida_std << r.errores;
+        EXPECT_TRUE(contiene(r.salida_std + r.errores, c.mensaje)) << r.salida_std << r.errores;
         const std::string queda = temporal + c.destino;
         EXPECT_FALSE(fs::exists(archivo));
         ASSERT_TRUE(fs::exists(queda));
@@ -112,8 +111,8 @@ TEST_P(CarpetasTest, ProcessedFolderThatRefusesTheMoveKeepsTheFileThroughTheSave
     if (!corro({alias(), "--lote=yumo", "--importar"}, r))
         GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 0) << r.errores;
-    EXPECT_TRUE(contiene(r.salida_std, "No se pudo mover el archivo '" + temporal + "/Pendientes/yumo/a.xml' a '" +
-                                           temporal + "/Procesados/': "))
+    EXPECT_TRUE(contiene(r.salida_std, "No se pudo mover el archivo '" + temporal +
+                                           "/Pendientes/yumo/a.xml' a '" + temporal + "/Procesados/': "))
         << r.salida_std;
     EXPECT_TRUE(contiene(r.salida_std, "Proceso finalizado")) << r.salida_std;
     EXPECT_TRUE(contiene(r.salida_std, " ingresada correctamente")) << r.salida_std;

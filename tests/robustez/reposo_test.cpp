@@ -28,10 +28,11 @@ TEST_P(ReposoTest, FilesModifiedWithinTheSettleTimeWaitForTheNextRun) {
     Corrida r = corro_programa({alias(), "--lote=yumo", "--importar", "--reposo=3600"}, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
-    EXPECT_TRUE(contiene(r.salida_std,
-                         "Se deja para la proxima corrida 'antiguo.xml': modificado hace menos de 3600 segundos\n"
-                         "Se deja para la proxima corrida 'llegando.xml': modificado hace menos "
-                         "de 3600 segundos\nSe encontraron 0 de archivos\n"))
+    EXPECT_TRUE(
+        contiene(r.salida_std,
+                 "Se deja para la proxima corrida 'antiguo.xml': modificado hace menos de 3600 segundos\n"
+                 "Se deja para la proxima corrida 'llegando.xml': modificado hace menos "
+                 "de 3600 segundos\nSe encontraron 0 de archivos\n"))
         << r.salida_std;
     EXPECT_FALSE(contiene(r.salida_std, "Procesando archivo: ")) << r.salida_std;
     EXPECT_TRUE(fs::exists(entrada + "/antiguo.xml"));

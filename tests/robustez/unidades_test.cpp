@@ -205,7 +205,8 @@ TEST_P(UnidadesTest, TheServicesCommandLineImportsAndAFailureIsAFailedUnit) {
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/yumo.xml.pro"));
-    EXPECT_TRUE(contiene(r.salida_std, "Se deja para la proxima corrida 'nuevo.xml': modificado hace menos de"))
+    EXPECT_TRUE(
+        contiene(r.salida_std, "Se deja para la proxima corrida 'nuevo.xml': modificado hace menos de"))
         << r.salida_std;
     EXPECT_TRUE(fs::exists(yumo + "/nuevo.xml"));
 
