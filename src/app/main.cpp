@@ -1,6 +1,7 @@
 // The importer: the main window, or the headless run when the command line names batches
 // (--lote=KIND) or save runs (--importar).
 #include "app/core/consola.h"
+#include "app/core/senales.h"
 #include "app/importadores.h"
 #include "util/InifilesX.h"
 
@@ -13,6 +14,7 @@
 #include "app/gui/formPrincipal.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #endif
 
 int main(int argc, char** argv) {
@@ -24,6 +26,11 @@ int main(int argc, char** argv) {
 #ifdef REZ_CON_VENTANA
     if (!consola) {
         QApplication app(argc, argv);
+        // A session's end (SIGTERM, SIGHUP) or SIGINT: the work in hand stops after its guide or
+        // file, its files stay pending, and the program ends.
+        rez::atiendo_senales();
+        QSocketNotifier senal(rez::aviso_de_senal(), QSocketNotifier::Read);
+        QObject::connect(&senal, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
         rez::TfrmPrincipal ventana(argumentos, rez::importadores_del_sistema());
         if (!ventana.conectado()) return 1;
         ventana.show();

@@ -66,6 +66,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     const std::string numero = numero_guia(*o._configuracion, g);
 
     if (conocs.existe(numero)) {
+        conocs.doy_item(numero, 0)->leido_de(archivo);
         conocImport& c = *conocs.doy_item(numero, 0)->conoc;
         c.Bultos += IXmlValorReal(g, "BULTOS");
         c.PesoBruto += peso_bruto(g);
@@ -137,6 +138,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     if (bultos > registrados && registrados > 0) {
         ItemConoc& resto = conocs.add();
         resto.copiar(c);
+        resto.leido_de(archivo);
         resto.conoc->Bultos = bultos - registrados;
         resto.conoc->manifiesto = placeholder;
         resto.conoc->donde_buscar = fuente.donde_buscar_resto;

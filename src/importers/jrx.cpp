@@ -222,6 +222,7 @@ void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master)
     }
     w_.ItemC = conocs.doy_item(numero, m.id);
     if (w_.ItemC == nullptr) w_.ItemC = conocs.doy_item(numero, 0);
+    w_.ItemC->leido_de(archivo_);
     conocImport& c = *w_.ItemC->conoc;
     c.Bultos += piezas(hawb);
     c.PesoBruto += peso(hawb);
@@ -231,6 +232,7 @@ void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master)
 // is the whole shipment's and is already counted.
 void LectorJrx::repetida(const pugi::xml_node& hawb, const std::string& numero) {
     w_.ItemC = w_.ItemM->conocs->doy_item(numero, 0);
+    w_.ItemC->leido_de(archivo_);
     conocImport& c = *w_.ItemC->conoc;
     c.Bultos += piezas(hawb);
     sumo_sobre_registrada(c, campo_guia::Bultos);

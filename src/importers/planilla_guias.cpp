@@ -154,6 +154,7 @@ void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& 
         f.numero = numero_guia(w, guia);
         if (manif.conocs->existe(f.numero)) {
             w.ItemC = manif.conocs->doy_item(f.numero, 0);
+            w.ItemC->leido_de(archivo);
             continue;
         }
         nueva_guia(w, manif, f, archivo, fuente);

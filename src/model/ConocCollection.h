@@ -3,6 +3,7 @@
 
 #include "model/cou_conocimiento_importacion.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,12 @@ public:
     ItemConoc(DBConn& db, const entorno_guia& entorno)
         : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
     std::string archivo; // source file the guide was first read from
+    // Every file that added to this guide (a repeated guide gathers pieces from several): none
+    // of them is done before the guide is saved.
+    std::vector<std::string> archivos;
+    void leido_de(const std::string& nombre) {
+        if (std::find(archivos.begin(), archivos.end(), nombre) == archivos.end()) archivos.push_back(nombre);
+    }
     bool esta_ok = true;
     std::unique_ptr<conocImport> conoc;
 

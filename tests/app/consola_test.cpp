@@ -65,7 +65,8 @@ TEST_P(ConsolaTest, ExitStatusesOfTheHeadlessRun) {
     EXPECT_TRUE(fs::exists(entrada + "/a.xml"));
 }
 
-TEST_P(ConsolaTest, BatchMovesFilesAndTheSaveRunDeletesOnesThatCouldNotMove) {
+// A file that yields nothing is processed at once; a name already processed gets a number.
+TEST_P(ConsolaTest, BatchMovesFilesThatYieldNothingWithoutReplacingAny) {
     std::ofstream(entrada + "/uno.xml") << "<raiz/>";
     std::ofstream(entrada + "/dos.xml") << "<raiz/>";
     fs::create_directories(temporal + "/Procesados");
@@ -74,13 +75,9 @@ TEST_P(ConsolaTest, BatchMovesFilesAndTheSaveRunDeletesOnesThatCouldNotMove) {
     EXPECT_EQ(r.estado, 0);
     EXPECT_NE(std::find(r.salida.begin(), r.salida.end(), "Se encontraron 2 de archivos"), r.salida.end());
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/uno.xml.pro"));
-    EXPECT_TRUE(fs::exists(entrada + "/dos.xml"));
-    EXPECT_EQ(leo(temporal + "/Procesados/dos.xml.pro"), "anterior");
-    // The next run's save deletes the file left behind by the batch of the same run.
-    r = corro(alias() + " --lote=viajes --importar");
-    EXPECT_EQ(r.estado, 0);
     EXPECT_FALSE(fs::exists(entrada + "/dos.xml"));
     EXPECT_EQ(leo(temporal + "/Procesados/dos.xml.pro"), "anterior");
+    EXPECT_EQ(leo(temporal + "/Procesados/dos-1.xml.pro"), "<raiz/>");
 }
 
 REZ_ON_BOTH_ENGINES(ConsolaTest);

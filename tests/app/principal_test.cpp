@@ -79,8 +79,10 @@ TEST_P(PrincipalTest, BatchListsMatchingFilesInNameOrderAndMovesThemAway) {
     EXPECT_EQ(p->trabajo().archivos, (std::vector<std::string>{"A.XML", "b.xml"}));
     EXPECT_EQ(p->trabajo().idManifYumo, 999999);
     EXPECT_EQ(p->trabajo().idManifViajes, 0);
-    EXPECT_TRUE(existe(temporal + "/Procesados/A.XML.pro"));
-    EXPECT_TRUE(existe(temporal + "/Procesados/b.xml.pro"));
+    // Read, they wait for their guides to be saved.
+    EXPECT_TRUE(existe(temporal + "/Pendientes/yumo/A.XML"));
+    EXPECT_TRUE(existe(temporal + "/Pendientes/yumo/b.xml"));
+    EXPECT_FALSE(existe(temporal + "/Procesados/A.XML.pro"));
     EXPECT_FALSE(existe(entrada + "/A.XML"));
     EXPECT_TRUE(existe(entrada + "/c.txt"));
     EXPECT_FALSE(existe(temporal + "/viejo.tmp")) << "the temporary folder is emptied";
@@ -110,20 +112,31 @@ TEST_P(PrincipalTest, EachKindSetsItsPlaceholderAndAllButJrxStartFromAnEmptyColl
     }
 }
 
-TEST_P(PrincipalTest, ProcessedFileAlreadyThereStaysUntilTheSaveRunDeletesIt) {
+// A name already taken in Pendientes or Procesados gets a number before its extension: no file
+// there is ever replaced, and none is lost.
+TEST_P(PrincipalTest, ANameAlreadyTakenGetsANumberAndTheOlderFileStays) {
     fs::create_directories(temporal + "/Procesados");
     escribo(temporal + "/Procesados", "movimiento.xml.pro", "anterior");
+    fs::create_directories(temporal + "/Pendientes/jrx");
+    escribo(temporal + "/Pendientes/jrx", "movimiento.xml", "G0\n");
     escribo(entrada, "movimiento.xml", "G1\n");
     // The temporary folder is emptied first, but not its sub-folders.
     ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
-    EXPECT_TRUE(existe(entrada + "/movimiento.xml"));
-    std::ifstream viejo(temporal + "/Procesados/movimiento.xml.pro");
-    std::string contenido;
-    std::getline(viejo, contenido);
-    EXPECT_EQ(contenido, "anterior");
-    ASSERT_TRUE(p->importar_guias());
+    EXPECT_EQ(g_llamadas, (std::vector<std::string>{"movimiento.xml", "movimiento.xml"}));
     EXPECT_FALSE(existe(entrada + "/movimiento.xml"));
-    EXPECT_TRUE(existe(temporal + "/Procesados/movimiento.xml.pro"));
+    EXPECT_TRUE(existe(temporal + "/Pendientes/jrx/movimiento-1.xml"));
+    ASSERT_TRUE(p->importar_guias());
+    EXPECT_EQ(count(db, "CONOCIMIENTOS"), 2);
+    const std::vector<std::pair<std::string, std::string>> procesados{
+        {"movimiento.xml.pro", "anterior"}, {"movimiento-1.xml.pro", "G0"}, {"movimiento-2.xml.pro", "G1"}};
+    for (const auto& [nombre, contenido] : procesados) {
+        std::ifstream f(temporal + "/Procesados/" + nombre);
+        std::string linea;
+        std::getline(f, linea);
+        EXPECT_EQ(linea, contenido) << nombre;
+    }
+    EXPECT_TRUE(fs::is_empty(temporal + "/Pendientes/jrx") ||
+                (fs::directory_iterator(temporal + "/Pendientes/jrx")->path().filename() == ".bloqueo"));
 }
 
 TEST_P(PrincipalTest, SaveRunWritesManifestThenGuidesAndReleasesWhatItSaved) {
@@ -159,6 +172,7 @@ TEST_P(PrincipalTest, GuideThatCannotBeSavedIsNamedWithItsReasonAndStaysForAnoth
     for (bool sin_ventana : {false, true}) {
         SCOPED_TRACE(sin_ventana ? "sin ventana" : "ventana");
         fs::remove_all(temporal + "/Procesados");
+        fs::remove_all(temporal + "/Pendientes");
         escribo(entrada, "a.xml", larga + "\nG2\n");
         escribo(entrada, "b.xml", "G3\n");
         p->rechazo_archivos_no_grabados(sin_ventana);
@@ -180,10 +194,13 @@ TEST_P(PrincipalTest, GuideThatCannotBeSavedIsNamedWithItsReasonAndStaysForAnoth
             "Guia: G2 ingresada correctamente", "Guia: G3 ingresada correctamente", "Proceso finalizado"};
         if (sin_ventana) esperado.push_back("Archivo rechazado: a.xml: no se grabo la guia " + larga);
         EXPECT_EQ(pantalla.log, esperado);
-        ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1);
+        // The window keeps the guide for another try; without a window it leaves with its file.
+        ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), sin_ventana ? 0 : 1);
         EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero = 'G2'"), g2_antes + 1);
-        // Without a window nobody keeps the guide: its file goes back to the operator.
-        EXPECT_EQ(existe(temporal + "/Procesados/a.xml.pro"), !sin_ventana);
+        // Without a window nobody keeps the guide: its file goes back to the operator. The window
+        // keeps it, and its file waits with it.
+        EXPECT_FALSE(existe(temporal + "/Procesados/a.xml.pro"));
+        EXPECT_EQ(existe(temporal + "/Pendientes/yumo/a.xml"), !sin_ventana);
         EXPECT_EQ(existe(temporal + "/Rechazados/a.xml"), sin_ventana);
         EXPECT_TRUE(existe(temporal + "/Procesados/b.xml.pro"));
     }
@@ -199,7 +216,7 @@ TEST_P(PrincipalTest, AnErrorEndsTheBatchRefusesItsFileAndLeavesTheRest) {
     ASSERT_EQ(dialogos.errores.size(), 1u);
     EXPECT_EQ(dialogos.errores[0], "falla de prueba");
     EXPECT_EQ(pantalla.log.back(), "Archivo rechazado: b.xml: falla de prueba");
-    EXPECT_TRUE(existe(temporal + "/Procesados/a.xml.pro"));
+    EXPECT_TRUE(existe(temporal + "/Pendientes/jrx/a.xml"));
     EXPECT_FALSE(existe(entrada + "/b.xml"));
     std::ifstream rechazado(temporal + "/Rechazados/b-1.xml");
     std::string linea;
@@ -209,11 +226,12 @@ TEST_P(PrincipalTest, AnErrorEndsTheBatchRefusesItsFileAndLeavesTheRest) {
     EXPECT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 1) << "what the collection holds stays";
     // The save run marks processed only what the batch finished: c.xml waits for the next batch.
     ASSERT_TRUE(p->importar_guias());
+    EXPECT_TRUE(existe(temporal + "/Procesados/a.xml.pro"));
     EXPECT_TRUE(existe(entrada + "/c.xml"));
     EXPECT_FALSE(existe(temporal + "/Procesados/c.xml.pro"));
     ASSERT_TRUE(p->lote(ClaseArchivo::JRX));
     EXPECT_EQ(g_llamadas, (std::vector<std::string>{"a.xml", "b.xml", "c.xml"}));
-    EXPECT_TRUE(existe(temporal + "/Procesados/c.xml.pro"));
+    EXPECT_TRUE(existe(temporal + "/Pendientes/jrx/c.xml"));
 }
 
 TEST_P(PrincipalTest, FoldersABatchMustNotUseRefuseItBeforeAnythingChanges) {
@@ -257,13 +275,14 @@ TEST_P(PrincipalTest, UnconfiguredOrMissingFolders) {
     ASSERT_EQ(dialogos.errores.size(), 1u);
     EXPECT_EQ(dialogos.errores[0], "Se intento limpiar un directorio no configurado. Directorio: \"tmp\"");
     EXPECT_EQ(pantalla.log.back(), "Se encontraron 0 de archivos");
-    // A temporary folder that does not exist: the "Procesados" folder cannot be made and the
-    // batch ends with the file still in its place.
+    // A temporary folder that does not exist: the "Pendientes" folder cannot be made and the
+    // batch ends with the file still in its place and none of its guides kept.
     set_ini("IMPORTACION.INI", "VIAJES", "TEMP", temporal + "/no/existe");
     escribo(entrada, "a.xml", "G1\n");
     EXPECT_FALSE(p->lote(ClaseArchivo::VIAJES));
     EXPECT_TRUE(existe(entrada + "/a.xml"));
-    EXPECT_NE(dialogos.errores.back().find("Procesados"), std::string::npos);
+    EXPECT_NE(dialogos.errores.back().find("Pendientes"), std::string::npos);
+    EXPECT_EQ(p->guias_en_coleccion(), 0);
 }
 
 TEST_P(PrincipalTest, SettingsLoaderReadsTheKindsSectionAndIgnoresUnknownKeys) {
@@ -291,47 +310,46 @@ TEST_P(PrincipalTest, MissingProcessWideObjectsAreRefusedWithALogLine) {
 
 REZ_ON_BOTH_ENGINES(PrincipalTest);
 
-// A save run moves the files of the kinds whose batches filled the collection, so it holds
-// their locks: those since the last batch that emptied the collection.
-TEST_P(PrincipalTest, ASaveRunHoldsTheKindsOfTheBatchesThatFilledTheCollection) {
+// The window keeps a kind's lock from its batch while the collection holds unsaved guides of
+// that kind (so that no other run reads their files again), and lets it go once they are saved
+// or dropped by a batch that empties the collection.
+TEST_P(PrincipalTest, AKindIsHeldWhileItsGuidesWaitUnsaved) {
     using C = ClaseArchivo;
+    // Whether another run can take a kind's lock now.
+    auto libre = [](C clase) {
+        try {
+            BloqueoAjeno otra(clase);
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
     const struct {
         std::vector<C> lotes;
-        C ajena;
-        const char* ocupada; // "" when the save runs
-    } casos[] = {{{C::YUMO}, C::YUMO, "yumo"},
-                 {{C::YUMO, C::JRX}, C::YUMO, "yumo"},
-                 {{C::YUMO, C::JRX}, C::JRX, "jrx"},
-                 {{C::YUMO, C::VIAJES}, C::YUMO, ""},
-                 {{C::JRX}, C::PREALERTA, ""}};
+        std::vector<C> tomadas; // after the batches
+    } casos[] = {{{C::YUMO}, {C::YUMO}},
+                 {{C::YUMO, C::JRX}, {C::YUMO, C::JRX}},
+                 {{C::YUMO, C::VIAJES}, {C::VIAJES}},
+                 {{C::JRX}, {C::JRX}}};
     int n = 0;
     for (const auto& c : casos) {
-        const std::string numero = "B" + std::to_string(++n);
-        SCOPED_TRACE(numero);
-        for (std::size_t i = 0; i < c.lotes.size(); ++i) {
-            // The guide comes with the last batch: an earlier one's may be dropped by it.
-            if (i + 1 == c.lotes.size()) escribo(entrada, numero + ".xml", numero + "\n");
-            ASSERT_TRUE(p->lote(c.lotes[i]));
+        for (C lote : c.lotes) {
+            const std::string numero = "B" + std::to_string(++n);
+            escribo(entrada, numero + ".xml", numero + "\n");
+            ASSERT_TRUE(p->lote(lote));
         }
-        EXPECT_TRUE(p->ocupada().empty());
-        const long long antes = count(db, "CONOCIMIENTOS");
-        {
-            BloqueoAjeno otra(c.ajena);
-            const bool corre = std::string(c.ocupada).empty();
-            EXPECT_EQ(p->importar_guias(), corre);
-            if (corre) {
-                EXPECT_TRUE(p->ocupada().empty());
-                EXPECT_EQ(count(db, "CONOCIMIENTOS"), antes + 1);
-                continue;
-            }
-            const std::string mensaje = std::string("Otra ejecucion de ") + c.ocupada + " en curso";
-            EXPECT_EQ(p->ocupada(), mensaje);
-            EXPECT_EQ(pantalla.log.back(), mensaje);
-            EXPECT_EQ(count(db, "CONOCIMIENTOS"), antes);
+        // A batch that empties the collection says what it dropped; the files wait for their kind.
+        const bool descarta = c.lotes.size() > 1 && definicion(c.lotes.back()).vacia_coleccion;
+        EXPECT_EQ(std::count(pantalla.log.begin(), pantalla.log.end(),
+                             "Se descartan 1 guias leidas sin grabar: sus archivos quedan pendientes"),
+                  descarta ? 1 : 0);
+        for (C clase : {C::JRX, C::YUMO, C::VIAJES, C::PREALERTA, C::ESHOP}) {
+            const bool tomada = std::find(c.tomadas.begin(), c.tomadas.end(), clase) != c.tomadas.end();
+            EXPECT_EQ(libre(clase), !tomada) << definicion(clase).clave << " tras " << n;
         }
         ASSERT_TRUE(p->importar_guias());
-        EXPECT_TRUE(p->ocupada().empty());
-        EXPECT_EQ(count(db, "CONOCIMIENTOS"), antes + 1);
+        for (C clase : {C::JRX, C::YUMO, C::VIAJES, C::PREALERTA, C::ESHOP})
+            EXPECT_TRUE(libre(clase)) << definicion(clase).clave << " tras grabar " << n;
     }
 }
 

@@ -154,7 +154,7 @@ TEST_P(RegistroDiarioTest, AWindowRunAndAHeadlessRunAreBothInTheDailyFileInOrder
     }
     // The headless program writes to the same day's file, after the window's lines. The name
     // carries a terminal's escape sequence: cleaned as on the screen, nothing raw is kept.
-    std::ofstream(entrada + "/otro\x1b[2J.txt") << "no es un movimiento\n";
+    std::ofstream(entrada + "/otro\x1b[2J.txt") << "<no_es_un_movimiento/>\n";
     Salidas r = corro("/ALIAS=" + alias_for(engine()) + " --lote=jrx --importar");
     ASSERT_EQ(r.estado, 0) << ::testing::PrintToString(r.errores);
 

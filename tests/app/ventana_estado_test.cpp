@@ -188,6 +188,8 @@ TEST_P(VentanaEstadoTest, TheMasterFindingFollowsTheConfiguredValidations) {
             ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
         }
         exec(db, "update VALIDACIONES set validar=" + std::to_string(c.validar) + " where campo='MASTER'");
+        // Each window is closed without saving: the file it left pending is not this case's.
+        fs::remove_all(temporal + "/Pendientes");
         std::ofstream(entrada + "/a" + std::to_string(c.validar) + ".txt") << "G-AVISO aviso\n";
         auto v = ventana();
         ASSERT_TRUE(v->conectado());

@@ -58,6 +58,7 @@ inline void una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std:
     w.pantalla.limpio_lista();
     while (std::getline(in, numero)) {
         ItemConoc& c = w.ItemM->conocs->add();
+        c.archivo = archivo;
         c.conoc->inicializo();
         c.conoc->numero = numero;
         w.pantalla.agrego_fila(numero, "Destino " + numero);

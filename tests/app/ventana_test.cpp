@@ -93,10 +93,45 @@ TEST_P(VentanaTest, SourceButtonRunsTheBatchAndImportSavesTheGuides) {
     EXPECT_EQ(lineas_del_log(v->memo),
               (std::vector<std::string>{"Buscando archivos en " + entrada, "Se encontraron 1 de archivos",
                                         "Procesando archivo: mov.txt"}));
-    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
+    // Read, and waiting for its guides to be saved.
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/jrx/mov.txt"));
+    EXPECT_FALSE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
     QTest::mouseClick(v->btnImportar, Qt::LeftButton);
     EXPECT_TRUE(v->btnImportar->isEnabled());
     EXPECT_EQ(lineas_del_log(v->memo).back(), "Proceso finalizado");
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
+    EXPECT_FALSE(fs::exists(temporal + "/Pendientes/jrx/mov.txt"));
+    DBConn otra;
+    ASSERT_TRUE(otra.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(rows(otra, "select numero from CONOCIMIENTOS order by numero"),
+              (std::vector<std::vector<std::string>>{{"G1"}, {"G2"}}));
+}
+
+// The program closed with guides read and not saved: their file waits, the kind stays held while
+// the window keeps them, and the next program's batch reads the file again and saves them once.
+TEST_P(VentanaTest, AFileReadAndNotSavedIsReadAgainByTheNextProgram) {
+    std::ofstream(entrada + "/mov.txt") << "G1\nG2\n";
+    {
+        auto v = ventana();
+        ASSERT_TRUE(v->conectado());
+        QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+        ASSERT_EQ(v->lista->rowCount(), 2);
+        EXPECT_THROW(BloqueoAjeno otra(ClaseArchivo::JRX), std::runtime_error) << "the kind is held";
+    }
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/jrx/mov.txt"));
+    EXPECT_NO_THROW(BloqueoAjeno otra(ClaseArchivo::JRX)) << "let go with the program";
+
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(lineas_del_log(v->memo),
+              (std::vector<std::string>{"Buscando archivos en " + entrada, "Se encontraron 0 de archivos",
+                                        "Se retoma el archivo pendiente mov.txt"}));
+    ASSERT_EQ(v->lista->rowCount(), 2);
+    QTest::mouseClick(v->btnImportar, Qt::LeftButton);
+    EXPECT_EQ(lineas_del_log(v->memo).back(), "Proceso finalizado");
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
+    EXPECT_FALSE(fs::exists(temporal + "/Pendientes/jrx/mov.txt"));
     DBConn otra;
     ASSERT_TRUE(otra.Connect(parameters_for(engine()), ""));
     EXPECT_EQ(rows(otra, "select numero from CONOCIMIENTOS order by numero"),
@@ -229,7 +264,7 @@ TEST_P(VentanaTest, AKindHeldByAnotherRunIsShownInTheErrorBoxAndNothingIsTouched
     EXPECT_EQ(v->lista->rowCount(), 0);
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     EXPECT_EQ(v->lista->rowCount(), 1);
-    EXPECT_TRUE(fs::exists(temporal + "/Procesados/mov.txt.pro"));
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/jrx/mov.txt"));
 }
 
 // Messages quote texts of files: the box shows them as written, never as rich text.

@@ -35,7 +35,8 @@ TEST_P(EshopTest, BatchTakesShipperPackagesAndValueFromTheSheet) {
     EXPECT_EQ(pantalla.lista,
               (std::vector<std::pair<std::string, std::string>>{
                   {"ES900100200", "eShop"}, {"ES555000111", "UX1234"}, {"ES900100201", "eShop"}}));
-    EXPECT_TRUE(fs::exists(temp + "/Procesados/eshop_lote.xls.pro"));
+    // Read whole, it waits for its guides to be saved.
+    EXPECT_TRUE(fs::exists(temp + "/Pendientes/eShop/eshop_lote.xls"));
 
     const conocImport& g1 = *guia(m, "ES900100200");
     EXPECT_EQ(g1.id, 0);
@@ -153,7 +154,9 @@ TEST_P(EshopTest, DeclaredValueFollowsTheLocaleDecimalSeparator) {
     }
 }
 
-TEST_P(EshopTest, ConversionErrorEndsTheBatchAndEarlierGuidesStay) {
+// A rejected file is all or nothing: the rows read before the bad one leave the collection with
+// it, and a fixed file put back brings them all at once.
+TEST_P(EshopTest, ConversionErrorEndsTheBatchAndRejectsTheWholeFile) {
     for (const char* nombre_locale : {"C", kUruguay}) {
         LocaleNumerico locale(nombre_locale);
         ASSERT_TRUE(locale.ok()) << nombre_locale << " is not installed";
@@ -168,16 +171,13 @@ TEST_P(EshopTest, ConversionErrorEndsTheBatchAndEarlierGuidesStay) {
                   "número con el separador decimal del sistema: '1.250,50'");
         EXPECT_EQ(pantalla.log.back(), "Archivo rechazado: eshop_error_fila4.xls: " + dialogos.errores[0]);
         EXPECT_TRUE(fs::exists(temp + "/Rechazados/eshop_error_fila4.xls"));
-        ItemManif& m = *obj.ManifImp->getitem(0);
-        EXPECT_EQ(numeros(m), (std::vector<std::string>{"ES800000001", "ES800000002"})) << nombre_locale;
-        EXPECT_EQ(guia(m, "ES800000001")->ValorFOB, 10.25);
+        int guias = 0;
+        for (int i = 0; i < obj.ManifImp->Count(); ++i)
+            guias += obj.ManifImp->getitem(i)->conocs->Count();
+        EXPECT_EQ(guias, 0) << nombre_locale;
 
-        // What the collection holds is saved.
         ASSERT_TRUE(p.importar_guias());
-        EXPECT_EQ(rows(db, "select numero, ValorFOB from CONOCIMIENTOS order by numero"),
-                  (Filas{{"ES800000001", "10.25"}, {"ES800000002", "20"}}));
-        exec(db, "delete from CONOC_PAGOS");
-        exec(db, "delete from CONOCIMIENTOS");
+        EXPECT_EQ(count(db, "CONOCIMIENTOS"), 0);
     }
 }
 

@@ -53,7 +53,9 @@ protected:
     static std::vector<std::string> archivos_en(const std::string& dir) {
         std::vector<std::string> v;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file()) v.push_back(e.path().filename().string());
+            // Hidden files (a kind's lock) are no source files.
+            if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+                v.push_back(e.path().filename().string());
         std::sort(v.begin(), v.end());
         return v;
     }
@@ -85,7 +87,8 @@ TEST_P(JrxLoteTest, DelArchivoALaBaseDeDatos) {
     Principal p(db, obj, pantalla, {{ClaseArchivo::JRX, &proceso_xml_jrx}});
     p.trabajo().ref_doc = ref_documentos();
 
-    ASSERT_TRUE(p.lote(ClaseArchivo::JRX));
+    // The cut-off file is refused and the batch says so; the others are read.
+    EXPECT_FALSE(p.lote(ClaseArchivo::JRX));
     const std::string direccion = servicio.base() + "/ws/tipocamb.exe/arb?moneda=EUR";
     const Log log_lote{"Buscando archivos en " + dir,
                        "Se encontraron 5 de archivos",
@@ -115,7 +118,8 @@ TEST_P(JrxLoteTest, DelArchivoALaBaseDeDatos) {
                        "Procesando archivo: d_sin_movimientos.xml",
                        "Se procesaron 0",
                        "Procesando archivo: e_cortado.xml",
-                       "Error al leer el XML"};
+                       "Error al leer el XML",
+                       "Archivo rechazado: e_cortado.xml: Error al leer el XML"};
     EXPECT_EQ(pantalla.log, log_lote);
     EXPECT_EQ(pantalla.lista, (Lista{{"1001", ""},
                                      {"1002", ""},
@@ -125,14 +129,18 @@ TEST_P(JrxLoteTest, DelArchivoALaBaseDeDatos) {
                                      {"3001", ""},
                                      {"3002", ""}}));
     EXPECT_EQ(servicio.pedidos().size(), 1u);
-    // Every file, also the unreadable one, is moved; the file of another extension stays.
-    EXPECT_EQ(archivos_en(temp + "/Procesados"),
-              (Log{"a_entrada_mia.xml.pro", "b_salida_gru.xml.pro", "c_aa0989.xml.pro",
-                   "d_sin_movimientos.xml.pro", "e_cortado.xml.pro"}));
+    // Files with guides wait for them; the one without is done, the unreadable one refused; the
+    // file of another extension stays.
+    EXPECT_EQ(archivos_en(temp + "/Pendientes/jrx"),
+              (Log{"a_entrada_mia.xml", "b_salida_gru.xml", "c_aa0989.xml"}));
+    EXPECT_EQ(archivos_en(temp + "/Procesados"), (Log{"d_sin_movimientos.xml.pro"}));
+    EXPECT_EQ(archivos_en(temp + "/Rechazados"), (Log{"e_cortado.xml"}));
     EXPECT_EQ(archivos_en(dir), (Log{"notas.txt"}));
     EXPECT_EQ(count(db, "CONOCIMIENTOS"), 3); // nothing written before the save run
 
     ASSERT_TRUE(p.importar_guias());
+    EXPECT_EQ(archivos_en(temp + "/Procesados"), (Log{"a_entrada_mia.xml.pro", "b_salida_gru.xml.pro",
+                                                      "c_aa0989.xml.pro", "d_sin_movimientos.xml.pro"}));
     Log log_total = log_lote;
     for (const char* g :
          {"1001", "1002", "JRXD123-45678901", "1003", "JRXD123-99999999", "2001", "2002", "3001", "3002"})

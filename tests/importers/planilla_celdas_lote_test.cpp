@@ -143,8 +143,8 @@ TEST_P(PlanillaCeldasTest, TheBatchGoesOnPastErrorCells) {
     Principal p(db, obj, pantalla, {{ClaseArchivo::PREALERTA, &proceso_excel_pre_alerta}});
     ASSERT_TRUE(p.lote(ClaseArchivo::PREALERTA)) << (dialogos.errores.empty() ? "" : dialogos.errores[0]);
     EXPECT_TRUE(dialogos.errores.empty());
-    EXPECT_TRUE(fs::exists(temp + "/Procesados/prealerta_celdas_libreoffice.xls.pro"));
-    EXPECT_TRUE(fs::exists(temp + "/Procesados/prealerta_1904.xls.pro"));
+    EXPECT_TRUE(fs::exists(temp + "/Pendientes/preAlerta/prealerta_celdas_libreoffice.xls"));
+    EXPECT_TRUE(fs::exists(temp + "/Pendientes/preAlerta/prealerta_1904.xls"));
     EXPECT_NE(std::find(pantalla.log.begin(), pantalla.log.end(),
                         "Fila 3 de prealerta_celdas_libreoffice.xls: celda con error en la columna 1"),
               pantalla.log.end());

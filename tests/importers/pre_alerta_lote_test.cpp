@@ -36,7 +36,8 @@ TEST_P(PreAlertaTest, BatchCompletesRecordedGuidesAndTheSaveWritesThem) {
                                                                 {"UY100200301", "PreAlerta"},
                                                                 {"UY555000111", "UX1234"},
                                                                 {"UY100200302", "PreAlerta"}}));
-    EXPECT_TRUE(fs::exists(temp + "/Procesados/prealerta_lote.xls.pro"));
+    // Read whole, it waits for its guides to be saved.
+    EXPECT_TRUE(fs::exists(temp + "/Pendientes/preAlerta/prealerta_lote.xls"));
     EXPECT_FALSE(fs::exists(in + "/prealerta_lote.xls"));
 
     const conocImport& g1 = *guia(m, "UY100200300");

@@ -33,13 +33,13 @@ TEST_P(ViajesLoteTest, LoteSumaSoloPaquetesDeRepetidasYParteLaGuiaRegistrada) {
     EXPECT_EQ(coleccion, (Filas{{"VJ10", "0", "999998", "4", "4", "US MIA", "viajes_a.xml"},
                                 {"VJ20", "0", "999998", "1", "3", "", "viajes_a.xml"},
                                 {"VJ30", "700", "50", "1", "6", "CL SCL", "viajes_b.xml"},
-                                {"VJ30", "0", "999998", "2", "6", "CL SCL", ""},
+                                {"VJ30", "0", "999998", "2", "6", "CL SCL", "viajes_b.xml"},
                                 {"VJ40", "0", "999998", "1", "1.25", "AR BUE", "viajes_b.xml"}}));
     // The repeats' own payments and goods lines are left out.
     EXPECT_EQ(pagos_de(guia("VJ10")), (Filas{{"C", "VISA", "1111", "A", "9"}}));
     EXPECT_EQ(mercaderias_de(guia("VJ10")), (Filas{{"0005", "LIBROS USADOS", "A", "9"}}));
     for (const char* f : {"viajes_a.xml", "viajes_b.xml"})
-        EXPECT_TRUE(fs::exists(temp + "/Procesados/" + f + ".pro")) << f;
+        EXPECT_TRUE(fs::exists(temp + "/Pendientes/viajes/" + f)) << f;
 
     pantalla.log.clear();
     ASSERT_TRUE(p.importar_guias());

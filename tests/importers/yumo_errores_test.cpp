@@ -110,21 +110,24 @@ TEST_P(GuiasErroresTest, ElLoteSigueTrasUnArchivoQueFaltaOMalFormado) {
         const std::string temp = configuro_lote(f, in);
         g_importador = f.importador;
         g_a_quitar = in + "/b.xml";
+        obj.ManifImp->Clear(); // the kind before's guides are not this batch's to drop
         Principal p(db, obj, pantalla, {{f.clase, &importo_y_quito_otro}});
 
-        ASSERT_TRUE(p.lote(f.clase));
+        // The malformed file is refused; the batch goes on and says so.
+        EXPECT_FALSE(p.lote(f.clase));
         EXPECT_EQ(pantalla.log, (std::vector<std::string>{
                                     "Buscando archivos en " + in, "Se encontraron 4 de archivos",
                                     "Procesando archivo: a.xml", "Procesando archivo: b.xml",
                                     "No se pudo obtener el archivo: 'b.xml'", "Procesando archivo: c.xml",
-                                    "Error al leer el XML", "Procesando archivo: d.xml"}));
+                                    "Error al leer el XML", "Archivo rechazado: c.xml: Error al leer el XML",
+                                    "Procesando archivo: d.xml"}));
         EXPECT_EQ(pantalla.lista, (Lista{{"D1", f.etiqueta}}));
         EXPECT_EQ(guias("A1").size(), 1u);
         EXPECT_EQ(guias("D1").size(), 1u);
         EXPECT_EQ(entrada()->conocs->Count(), 2);
-        // The malformed file is moved away like the others.
-        for (const char* a : {"a.xml", "c.xml", "d.xml"})
-            EXPECT_TRUE(fs::exists(temp + "/Procesados/" + a + ".pro")) << a;
+        for (const char* a : {"a.xml", "d.xml"})
+            EXPECT_TRUE(fs::exists(temp + "/Pendientes/" + definicion(f.clase).clave + "/" + a)) << a;
+        EXPECT_TRUE(fs::exists(temp + "/Rechazados/c.xml"));
         EXPECT_TRUE(fs::is_empty(in));
     }
 }

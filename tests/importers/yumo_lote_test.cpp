@@ -35,7 +35,7 @@ TEST_P(YumoLoteTest, LoteUneRepetidasParteLaGuiaRegistradaYGraba) {
     EXPECT_EQ(coleccion, (Filas{{"YU200", "0", "999999", "6", "4", "yumo_a.xml"},
                                 {"YU300", "0", "999999", "1", "0.8", "yumo_a.xml"},
                                 {"YU100", "500", "50", "2", "10", "yumo_b.xml"},
-                                {"YU100", "0", "999999", "3", "10", ""},
+                                {"YU100", "0", "999999", "3", "10", "yumo_b.xml"},
                                 {"YU400", "0", "999999", "1", "0.25", "yumo_b.xml"}}));
     // Three occurrences over two files: every payment once, every goods line.
     EXPECT_EQ(pagos_de(guia("YU200")), (Filas{{"C", "VISA", "1234", "A", "9"},
@@ -44,7 +44,7 @@ TEST_P(YumoLoteTest, LoteUneRepetidasParteLaGuiaRegistradaYGraba) {
     EXPECT_EQ(mercaderias_de(guia("YU200")),
               (Filas{{"0012", "ZAPATOS", "A", "9"}, {"0003", "MEDIAS", "A", "9"}}));
     for (const char* f : {"yumo_a.xml", "yumo_b.xml"}) {
-        EXPECT_TRUE(fs::exists(temp + "/Procesados/" + f + ".pro")) << f;
+        EXPECT_TRUE(fs::exists(temp + "/Pendientes/yumo/" + f)) << f;
         EXPECT_FALSE(fs::exists(in + "/" + f)) << f;
     }
 

@@ -1,6 +1,6 @@
 // A saver that finds the database held by another program for longer than its data source
 // waits: the guides it could not save are named, the run goes on with the others and ends with
-// status 4, the file waits in Rechazados, nothing is half-written, and a later run saves them.
+// status 4, the file waits in Pendientes, nothing is half-written, and a later run saves them.
 // On SQLite the test holds the database's write lock once the saver is past its start-up; on
 // PostgreSQL, whose server waits without end unless the data source bounds the wait, it holds
 // the recorded guide's row or the manifest table from the start.
@@ -47,11 +47,13 @@ protected:
         }
         return pid;
     }
-    // The file the run rejected, put back in the input folder for the next run.
+    // A file whose guides waited in vain is not refused: it waits for the next run of its kind.
     void devuelvo(const std::string& nombre) {
-        EXPECT_FALSE(fs::exists(temporal + "/Procesados/" + nombre));
-        ASSERT_TRUE(fs::exists(temporal + "/Rechazados/" + nombre)) << nombre << " no esta en Rechazados";
-        fs::rename(temporal + "/Rechazados/" + nombre, entrada + "/" + nombre);
+        EXPECT_FALSE(fs::exists(temporal + "/Procesados/" + nombre + ".pro"));
+        EXPECT_FALSE(fs::exists(temporal + "/Rechazados/" + nombre));
+        EXPECT_TRUE(fs::exists(temporal + "/Pendientes/yumo/" + nombre) ||
+                    fs::exists(temporal + "/Pendientes/jrx/" + nombre))
+            << nombre << " no esta en Pendientes";
     }
 
     Retencion otro_{engine()};

@@ -49,19 +49,20 @@ TEST_P(BloqueoClaseTest, ARunWhoseKindIsHeldTouchesNothingAndExitsZero) {
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/yumo.xml.pro"));
 }
 
-// A held kind ends the run where it stands: a later step of another kind waits for the next run,
-// and what ended before it still counts.
-TEST_P(BloqueoClaseTest, TheRunEndsAtTheHeldKindAndKeepsTheStatusOfTheStepsBefore) {
+// A held kind anywhere on the command line stops the run before its first step: the steps of
+// the other kinds wait for the next run too, since their guides could need it.
+TEST_P(BloqueoClaseTest, AHeldKindStopsTheWholeRunBeforeItsFirstStep) {
     BloqueoAjeno otra(ClaseArchivo::JRX);
     const std::string no_existe = temporal + "/no/existe";
     rez::set_ini("IMPORTACION.INI", "VIAJES", "TEMP", no_existe);
     escribo_archivo(entrada + "/viaje.xml", "<raiz/>");
-    Corrida r = corro_programa({alias(), "--lote=viajes", "--lote=jrx", "--lote=yumo"}, 300);
+    Corrida r = corro_programa(
+        {alias(), "--lote=viajes", "--importar", "--lote=jrx", "--importar", "--lote=yumo"}, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
-    EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "Otra ejecucion de jrx en curso")) << r.salida_std;
-    EXPECT_EQ(r.salida_std.find("Buscando archivos"), r.salida_std.rfind("Buscando archivos"))
-        << r.salida_std;
+    EXPECT_FALSE(contiene(r.salida_std, "Buscando archivos")) << r.salida_std;
+    EXPECT_TRUE(fs::exists(entrada + "/viaje.xml"));
 }
 
 TEST_P(BloqueoClaseTest, TwoRunsStartedTogetherSaveEachGuideOnce) {

@@ -60,7 +60,7 @@ TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
         std::string destino;
     };
     const Caso casos[] = {
-        {"yumo", "YUMO", "ilegible.xml", kYumo, 0, "Error al leer el XML", "/Procesados/ilegible.xml.pro"},
+        {"yumo", "YUMO", "ilegible.xml", kYumo, 3, "Error al leer el XML", "/Rechazados/ilegible.xml"},
         {"preAlerta", "PREALERTA", "ilegible.xls", "tests/importers/fixtures/planillas/prealerta_lote.xls", 3,
          "no se pudo abrir el archivo", "/Rechazados/ilegible.xls"},
     };
@@ -78,8 +78,7 @@ TEST_P(CarpetasTest, UnreadableSourceFilesAreReportedAndKept) {
         if (!corro({alias(), std::string("--lote=") + c.clase}, r))
             GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
         EXPECT_EQ(r.salida, c.salida) << r.salida_std << r.errores;
-        EXPECT_TRUE(contiene(c.salida == 3 ? r.errores : r.salida_std, c.mensaje))
-            << r.salida_std << r.errores;
+        EXPECT_TRUE(contiene(r.salida_std + r.errores, c.mensaje)) << r.salida_std << r.errores;
         const std::string queda = temporal + c.destino;
         EXPECT_FALSE(fs::exists(archivo));
         ASSERT_TRUE(fs::exists(queda));
@@ -96,7 +95,7 @@ TEST_P(CarpetasTest, ReadOnlyTemporaryFolderEndsTheBatchWithTheFilesInPlace) {
     Corrida r;
     if (!corro({alias(), "--lote=yumo"}, r)) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 3);
-    EXPECT_TRUE(contiene(r.errores, "No se pudo crear la carpeta '" + temporal + "/Procesados/'"))
+    EXPECT_TRUE(contiene(r.errores, "No se pudo crear la carpeta '" + temporal + "/Pendientes/'"))
         << r.errores;
     EXPECT_TRUE(fs::exists(entrada + "/a.xml"));
     EXPECT_TRUE(fs::exists(entrada + "/b.xml"));
@@ -112,12 +111,13 @@ TEST_P(CarpetasTest, ProcessedFolderThatRefusesTheMoveKeepsTheFileThroughTheSave
     if (!corro({alias(), "--lote=yumo", "--importar"}, r))
         GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 0) << r.errores;
-    EXPECT_TRUE(contiene(r.salida_std, "No se pudo mover el archivo '" + entrada + "/a.xml' a '" + temporal +
-                                           "/Procesados/': "))
+    EXPECT_TRUE(contiene(r.salida_std, "No se pudo mover el archivo '" + temporal +
+                                           "/Pendientes/yumo/a.xml' a '" + temporal + "/Procesados/': "))
         << r.salida_std;
     EXPECT_TRUE(contiene(r.salida_std, "Proceso finalizado")) << r.salida_std;
     EXPECT_TRUE(contiene(r.salida_std, " ingresada correctamente")) << r.salida_std;
-    EXPECT_TRUE(fs::exists(entrada + "/a.xml"));
+    // Its guides are saved; the file waits where it was, and is never lost.
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/yumo/a.xml"));
     EXPECT_FALSE(fs::exists(temporal + "/Procesados/a.xml.pro"));
 }
 
@@ -150,8 +150,8 @@ TEST_P(CarpetasTest, SymbolicLinksInTheInputFolderAreNeverReadMovedOrCopied) {
 
     Corrida r;
     const bool corrio = corro({alias(), "--lote=yumo"}, r);
-    const bool enlace_procesado = fs::exists(tmp + "/Procesados/enlace.xml.pro");
-    const bool bueno_procesado = fs::exists(tmp + "/Procesados/z_bueno.xml.pro");
+    const bool enlace_procesado = fs::exists(tmp + "/Pendientes/yumo/enlace.xml");
+    const bool bueno_procesado = fs::exists(tmp + "/Pendientes/yumo/z_bueno.xml");
     if (!otro.empty()) fs::remove_all(otro);
     if (!corrio) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
@@ -180,15 +180,15 @@ TEST_P(CarpetasTest, MoveToAnotherFileSystemKeepsPermissionsAndReportsASourceItC
     }
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_FALSE(fs::exists(entrada + "/a.xml"));
-    EXPECT_EQ(leo_archivo(otro + "/Procesados/a.xml.pro"), leo_archivo(source_path(kYumo)));
-    EXPECT_EQ(permisos(otro + "/Procesados/a.xml.pro"), propios);
+    EXPECT_TRUE(leo_archivo(otro + "/Pendientes/yumo/a.xml") == leo_archivo(source_path(kYumo)));
+    EXPECT_EQ(permisos(otro + "/Pendientes/yumo/a.xml"), propios);
 
     // An input folder the program cannot delete from: the copy is made and both stay, said in the log.
     fs::copy_file(source_path(kYumo), entrada + "/b.xml");
     fs::permissions(entrada, fs::perms::owner_read | fs::perms::owner_exec);
     corro({alias(), "--lote=yumo"}, r);
     fs::permissions(entrada, fs::perms::owner_all);
-    const std::string copia = otro + "/Procesados/b.xml.pro";
+    const std::string copia = otro + "/Pendientes/yumo/b.xml";
     const bool copiado = fs::exists(copia);
     fs::remove_all(otro);
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;

@@ -163,7 +163,7 @@ const Caso kCasos[] = {
      "El archivo no tiene el elemento MANIFIESTO", true},
     {"anidado jrx", "jrx", "JRX", "xml",
      [] { return "<JrxMovementFile>" + anidado(200000) + "</JrxMovementFile>"; }, 0, "Se procesaron 0", true},
-    {"risas", "yumo", "YUMO", "xml", risas, 0, "Limpiando temporales", true},
+    {"risas", "yumo", "YUMO", "xml", risas, 0, "Error al leer el XML", true},
     {"entidad externa", "yumo", "YUMO", "xml", externa, 0, "Limpiando temporales", true},
     {"UTF-16 con BOM", "yumo", "YUMO", "xml", [] { return utf16(true); }, 0, "Limpiando temporales", true},
     {"UTF-16 sin BOM", "yumo", "YUMO", "xml", [] { return utf16(false); }, 0, "Error al leer el XML", true},
@@ -229,10 +229,12 @@ TEST_P(EntradaHostilTest, CadaArchivoTieneSuMensajeYElLoteSigueDondeDebe) {
                       entrada + "/" + bueno);
 
         const Corrida r = corro_programa({alias(), std::string("--lote=") + c.clase}, 300);
+        // An XML file that is not well-formed is refused too, and the batch goes on past it.
+        const bool xml_roto = std::string(c.mensaje) == "Error al leer el XML";
 
         ASSERT_TRUE(r.termino_bien()) << "senal " << r.senal << (r.vencida ? ", vencida" : "") << "\n"
                                       << r.errores;
-        EXPECT_EQ(r.salida, c.salida) << r.salida_std << r.errores;
+        EXPECT_EQ(r.salida, xml_roto ? 3 : c.salida) << r.salida_std << r.errores;
         const std::string donde = c.salida == 3 ? r.errores : r.salida_std;
         EXPECT_NE(donde.find(c.mensaje), std::string::npos) << r.salida_std << r.errores;
         EXPECT_LT(r.rss_max_kb, kMemoriaMaxKb);
@@ -240,14 +242,15 @@ TEST_P(EntradaHostilTest, CadaArchivoTieneSuMensajeYElLoteSigueDondeDebe) {
         // Nothing of the password file reaches the output.
         EXPECT_EQ(r.salida_std.find("root:"), std::string::npos);
         EXPECT_EQ(r.salida_std.find("lollollollollollol"), std::string::npos);
-        // No file is ever lost: it is processed, or it ended the batch and was refused, or the
-        // batch never reached it.
+        // No file is ever lost: it was read (processed, or pending with its guides), or it was
+        // refused, or the batch never reached it.
         const bool rechazado = fs::exists(temporal + "/Rechazados/" + malo);
-        EXPECT_EQ(rechazado, !c.sigue);
+        EXPECT_EQ(rechazado, !c.sigue || xml_roto);
         for (const std::string& f : {malo, bueno}) {
-            const bool procesado = fs::exists(temporal + "/Procesados/" + f + ".pro");
-            EXPECT_EQ(procesado + fs::exists(entrada + "/" + f) + (f == malo && rechazado), 1) << f;
-            EXPECT_EQ(procesado, c.sigue) << f;
+            const bool leido = fs::exists(temporal + "/Procesados/" + f + ".pro") ||
+                               fs::exists(temporal + "/Pendientes/" + c.clase + "/" + f);
+            EXPECT_EQ(leido + fs::exists(entrada + "/" + f) + (f == malo && rechazado), 1) << f;
+            EXPECT_EQ(leido, c.sigue && !(f == malo && xml_roto)) << f;
         }
     }
 }
@@ -360,7 +363,8 @@ TEST_P(EntradaHostilEnBaseTest, XmlMalFormadoNoImportaNada) {
 
     const Corrida r = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
-    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    // Each of them goes to Rechazados, and the run says it did not end well.
+    EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
     EXPECT_EQ(controles(r.salida_std), "");
     EXPECT_NE(r.salida_std.find("Procesando archivo: z_[31m_ _bueno.xml\n"), std::string::npos)
         << r.salida_std;
@@ -374,6 +378,7 @@ TEST_P(EntradaHostilEnBaseTest, XmlMalFormadoNoImportaNada) {
                   std::string::npos)
             << r.salida_std;
         EXPECT_EQ(guias(std::to_string(10 + i)), 0);
+        EXPECT_TRUE(fs::exists(temporal + "/Rechazados/" + nombre));
     }
     EXPECT_GT(guias("99"), 0);
 }

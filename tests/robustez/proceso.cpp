@@ -19,14 +19,12 @@ namespace fs = std::filesystem;
 
 namespace rez::test {
 
-namespace {
 std::string salida_de(int pid) {
     return scratch_folder() + "/hijo-" + std::to_string(pid) + ".out";
 }
 std::string errores_de(int pid) {
     return scratch_folder() + "/hijo-" + std::to_string(pid) + ".err";
 }
-} // namespace
 
 std::string leo_archivo(const std::string& ruta) {
     std::ifstream in(ruta, std::ios::binary);

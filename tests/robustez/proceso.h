@@ -27,6 +27,10 @@ Corrida corro_programa(const std::vector<std::string>& argumentos, int segundos,
                        bool respeta_permisos = false);
 constexpr int kSinCapacidades = 125;
 
+// The files under the scratch folder where a started child's outputs go.
+std::string salida_de(int pid);
+std::string errores_de(int pid);
+
 // Starts it and returns its pid, with its outputs going to files under the scratch folder.
 int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_permisos = false);
 // Waits for a started child (killing it past `segundos`) and collects what it did.

@@ -65,8 +65,8 @@ TEST_P(RechazadosTest, TheFileThatEndsABatchIsRefusedAndTheFilesAfterItWait) {
     EXPECT_TRUE(fs::exists(entrada + "/c_ok.xls"));
     EXPECT_FALSE(fs::exists(temporal + "/Procesados/c_ok.xls.pro"));
 
-    // The next batch reads the file that waited.
-    r = corro_programa({alias(), "--lote=preAlerta"}, 300);
+    // The next batch reads the file that waited; saved, it is processed.
+    r = corro_programa({alias(), "--lote=preAlerta", "--importar"}, 300);
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "Se encontraron 1 de archivos")) << r.salida_std;
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/c_ok.xls.pro"));

@@ -82,7 +82,8 @@ TEST_P(SecretosTest, NiElRegistroNiLosMensajesNiLosArchivosDeSentencias) {
     EXPECT_EQ(sin_origen.salida, 1);
     sin_secretos(sin_origen, kClaveBase);
 
-    // A save that fails inside a statement: each guide is named with the database's message.
+    // A save run whose every guide fails inside a statement: each is named with the database's
+    // message, which names the statement (status 4).
     set_ini("", "BASE", "PASS", parameters_for(engine()).Password);
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     exec(db, "drop table CONOC_PAGOS");

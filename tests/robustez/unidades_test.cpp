@@ -192,23 +192,29 @@ TEST_P(UnidadesTest, TheServicesCommandLineImportsAndAFailureIsAFailedUnit) {
               0u)
         << servicio;
 
+    // A file an earlier run left pending is read without the settle time; one copied just now
+    // keeping the sender's time of a minute ago waits for it.
     const std::string yumo = entrada + "_yumo";
     rez::set_ini("IMPORTACION.INI", "YUMO", "TEMP", temporal);
-    fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), yumo + "/yumo.xml");
-    // Arrived a minute ago: past the units' settle time.
+    fs::create_directories(temporal + "/Pendientes/yumo");
+    fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), temporal + "/Pendientes/yumo/yumo.xml");
+    fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), yumo + "/nuevo.xml");
     const auto hace_un_minuto = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    fs::last_write_time(yumo + "/yumo.xml", hace_un_minuto);
+    fs::last_write_time(yumo + "/nuevo.xml", hace_un_minuto);
     Corrida r = corro_servicio("yumo", engine());
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/yumo.xml.pro"));
+    EXPECT_TRUE(
+        contiene(r.salida_std, "Se deja para la proxima corrida 'nuevo.xml': modificado hace menos de"))
+        << r.salida_std;
+    EXPECT_TRUE(fs::exists(yumo + "/nuevo.xml"));
 
     // A workbook that cannot be read ends the batch: status 3, a failed unit in the journal.
-    const std::string prealerta = entrada + "_preAlerta";
     rez::set_ini("IMPORTACION.INI", "PREALERTA", "TEMP", temporal);
     rez::set_ini("IMPORTACION.INI", "PREALERTA", "EXT", "xls");
-    escribo_archivo(prealerta + "/mala.xls", "no es una planilla");
-    fs::last_write_time(prealerta + "/mala.xls", hace_un_minuto);
+    fs::create_directories(temporal + "/Pendientes/preAlerta");
+    escribo_archivo(temporal + "/Pendientes/preAlerta/mala.xls", "no es una planilla");
     r = corro_servicio("preAlerta", engine());
     EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
     EXPECT_TRUE(fs::exists(temporal + "/Rechazados/mala.xls"));

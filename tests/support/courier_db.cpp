@@ -28,9 +28,6 @@ std::string env(const char* name) {
 std::string pid() {
     return std::to_string(getpid());
 }
-std::string sqlite_file() {
-    return g_scratch + "/courier.db";
-}
 std::string sqlite_template() {
     return g_scratch + "/courier-template.db";
 }
@@ -84,6 +81,10 @@ public:
     }
 };
 } // namespace
+
+std::string sqlite_file() {
+    return g_scratch + "/courier.db";
+}
 
 std::string engine_name(Engine e) {
     return e == Engine::SQLite ? "SQLite" : "PostgreSQL";

@@ -22,6 +22,8 @@ void prepare_environment();
 const std::string& scratch_folder();
 std::string source_path(const std::string& relative);
 
+// The SQLite test database's file.
+std::string sqlite_file();
 // Data-source name of the engine's test database and the login the tests use.
 std::string alias_for(Engine e);
 // The SQLite test database with the settings the setup writes for the embedded default.

@@ -50,7 +50,7 @@ ArchivosFuente listo_archivos(const std::string& carpeta, const std::string& ext
         if (nombre.empty() || nombre[0] == '.') continue;
         std::size_t punto = nombre.rfind('.');
         std::string suya = punto == std::string::npos ? "" : UpperCase(nombre.substr(punto + 1));
-        if (ext.empty() ? punto != std::string::npos : suya != ext) continue;
+        if (ext != "*" && (ext.empty() ? punto != std::string::npos : suya != ext)) continue;
         std::error_code ec2;
         if (e.is_symlink(ec2)) {
             r.enlaces.push_back(nombre);
@@ -133,7 +133,7 @@ int muevo_sin_reemplazar(const std::string& origen, const std::string& destino, 
 }
 
 std::string muevo_sin_pisar(const std::string& origen, const std::string& carpeta, const std::string& nombre,
-                            int& error, int* no_borrado) {
+                            int& error, int* no_borrado, const std::string& sufijo) {
     error = 0;
     struct stat st {};
     if (::stat(carpeta.c_str(), &st) != 0 && ::mkdir(carpeta.c_str(), 0755) != 0) {
@@ -143,7 +143,8 @@ std::string muevo_sin_pisar(const std::string& origen, const std::string& carpet
     const std::string base = fs::path(nombre).stem().string();
     const std::string ext = fs::path(nombre).extension().string();
     for (int n = 0;; ++n) {
-        const std::string destino = carpeta + "/" + (n == 0 ? nombre : base + "-" + std::to_string(n) + ext);
+        const std::string destino =
+            carpeta + "/" + (n == 0 ? nombre : base + "-" + std::to_string(n) + ext) + sufijo;
         error = muevo_sin_reemplazar(origen, destino, no_borrado);
         if (error == 0) return destino;
         if (error != EEXIST) return {};

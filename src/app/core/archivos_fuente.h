@@ -23,7 +23,7 @@ struct ArchivosFuente {
 };
 
 // The files of `carpeta` whose extension is `extension` in any letter case ("" means files
-// without one), hidden files left out. A folder that does not exist or cannot be read has
+// without one, "*" any), hidden files left out. A folder that does not exist or cannot be read has
 // no files.
 ArchivosFuente listo_archivos(const std::string& carpeta, const std::string& extension);
 
@@ -35,10 +35,10 @@ ArchivosFuente listo_archivos(const std::string& carpeta, const std::string& ext
 // `no_borrado` gets the reason.
 int muevo_sin_reemplazar(const std::string& origen, const std::string& destino, int* no_borrado = nullptr);
 
-// Moves `origen` into the folder `carpeta` as `nombre`, or with "-1", "-2", ... before its
-// extension when that name is taken (a file there is never replaced); `carpeta` is created when
-// missing (one level). The path it got, or "" with `error` set.
+// Moves `origen` into the folder `carpeta` as `nombre` + `sufijo`, or with "-1", "-2", ... before
+// the extension when that name is taken (a file there is never replaced); `carpeta` is created
+// when missing (one level). The path it got, or "" with `error` set.
 std::string muevo_sin_pisar(const std::string& origen, const std::string& carpeta, const std::string& nombre,
-                            int& error, int* no_borrado = nullptr);
+                            int& error, int* no_borrado = nullptr, const std::string& sufijo = "");
 
 } // namespace rez

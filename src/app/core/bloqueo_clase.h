@@ -1,12 +1,15 @@
 // One run of a kind at a time, across processes: every batch and save run of a kind, in the
 // window, headless or started by the service manager, holds the kind's lock in the state folder
-// while it works, so that two runs never read and save the same files.
+// while its files are read and their guides are unsaved, so that two runs never read and save
+// the same files.
 #pragma once
 
 #include "app/core/clases.h"
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace rez {
 
@@ -21,14 +24,22 @@ public:
     BloqueoClases& operator=(const BloqueoClases&) = delete;
 
     enum Resultado { Tomado, Ocupado };
-    // Takes the lock of every kind of `clases` without waiting, or none of them: Ocupado, with
-    // `ocupada` set, when another run holds one. A lock file that cannot be opened raises
-    // std::runtime_error: without it nothing keeps two runs apart.
+    // Takes, without waiting, the lock of every kind of `clases` not held yet, or none of
+    // those: Ocupado, with `ocupada` set, when another run holds one. The locks already held
+    // stay (a lock belongs to one open file: opening it again would refuse itself). A lock file
+    // that cannot be opened raises std::runtime_error: without it nothing keeps two runs apart.
     Resultado tomo(const std::set<ClaseArchivo>& clases, ClaseArchivo& ocupada);
+    // Adds to a held kind's lock the one of its pending folder, `carpeta`/.bloqueo (the folder
+    // is created), so that an account sharing the folders never reads files whose guides are
+    // in this program's memory. Ocupado when another run holds it.
+    Resultado tomo_pendientes(ClaseArchivo clase, const std::string& carpeta);
+    bool tengo(ClaseArchivo clase) const { return descriptores_.count(clase) != 0; }
+    std::set<ClaseArchivo> tomadas() const;
+    void suelto(ClaseArchivo clase);
     void suelto();
 
 private:
-    std::set<int> descriptores_;
+    std::map<ClaseArchivo, std::vector<int>> descriptores_;
 };
 
 } // namespace rez

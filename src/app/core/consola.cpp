@@ -1,10 +1,12 @@
 #include "app/core/consola.h"
 
 #include "app/core/aplicacion.h"
+#include "app/core/senales.h"
 #include "util/text.h"
 
 #include <charconv>
 #include <iostream>
+#include <set>
 
 namespace rez {
 
@@ -37,6 +39,26 @@ bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<Paso
     return true;
 }
 
+bool sin_guias_descartadas(const std::vector<PasoConsola>& pasos, std::string& mensaje) {
+    // The kinds whose batches filled the collection since the last save run.
+    std::vector<ClaseArchivo> sin_grabar;
+    for (const PasoConsola& paso : pasos) {
+        if (paso.importar) {
+            sin_grabar.clear();
+            continue;
+        }
+        const DefinicionClase& d = definicion(paso.clase);
+        if (d.vacia_coleccion && !sin_grabar.empty()) {
+            mensaje = "El lote de " + std::string(d.clave) +
+                      " descartaria sin grabar las guias del lote de " + definicion(sin_grabar.back()).clave +
+                      ": ponga --importar antes de --lote=" + d.clave;
+            return false;
+        }
+        sin_grabar.push_back(paso.clase);
+    }
+    return true;
+}
+
 bool reposo_de_linea(const std::vector<std::string>& argumentos, int& segundos, std::string& mensaje) {
     segundos = 0;
     for (const std::string& arg : argumentos) {
@@ -65,7 +87,8 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     std::vector<PasoConsola> pasos;
     std::string mensaje;
     int reposo = 0;
-    if (!pasos_de_linea(argumentos, pasos, mensaje) || !reposo_de_linea(argumentos, reposo, mensaje)) {
+    if (!pasos_de_linea(argumentos, pasos, mensaje) || !sin_guias_descartadas(pasos, mensaje) ||
+        !reposo_de_linea(argumentos, reposo, mensaje)) {
         std::cerr << mensaje << std::endl;
         return kArgumentosMalos;
     }
@@ -73,6 +96,18 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     Aplicacion app(pantalla, std::move(importadores));
     // Standard output is the log itself: a scheduler's journal keeps standard error apart.
     app.principal().registro().al_fallar([](const std::string& aviso) { std::cerr << aviso << std::endl; });
+    atiendo_senales();
+    // Every kind of the line, before the database is reached: held to the end, so that no other
+    // run reads these files while their guides are only in this one's memory.
+    std::set<ClaseArchivo> clases;
+    for (const PasoConsola& paso : pasos)
+        if (!paso.importar) clases.insert(paso.clase);
+    try {
+        if (!app.principal().reservo(clases)) return kTodoBien;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return kLoteConError;
+    }
     if (!app.inicio(argumentos)) return kSinConexion;
     app.principal().rechazo_archivos_no_grabados(true);
     app.principal().reposo(reposo);
@@ -89,6 +124,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
             sin_grabar = sin_grabar || r.no_grabadas > 0;
         }
         if (!bien) salida = kLoteConError;
+        if (app.principal().detenida()) break;
     }
     if (salida == kTodoBien && sin_grabar) salida = kGuiasSinGrabar;
     return salida;

@@ -30,6 +30,10 @@ struct PasoConsola {
 bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<PasoConsola>& pasos,
                     std::string& mensaje);
 
+// Refuses (false, `mensaje` saying why) a batch of a kind that empties the collection while
+// guides of an earlier batch wait unsaved for an "--importar": they would be dropped silently.
+bool sin_guias_descartadas(const std::vector<PasoConsola>& pasos, std::string& mensaje);
+
 // The settle time of "--reposo=SEGUNDOS" (0 without it); false when its value is not a whole
 // number of seconds (`mensaje` then says so).
 bool reposo_de_linea(const std::vector<std::string>& argumentos, int& segundos, std::string& mensaje);
@@ -40,8 +44,10 @@ std::string texto_resumen(const ResumenGrabacion& r);
 std::string linea_no_grabada(const GuiaNoGrabada& g);
 
 // Runs the program headless; the exit status. Each save run's summary and its unsaved guides
-// go to standard error; a file with an unsaved guide goes to "Rechazados". A step whose kind
-// another run holds ends the run there, as done: the other run does the work.
+// go to standard error; a file with a guide the database refused goes to "Rechazados". The
+// locks of every kind named are taken before connecting and kept to the end; when another run
+// holds one, nothing runs and the status is 0: the other run does the work. SIGTERM, SIGINT and
+// SIGHUP stop the run after the guide or file in hand (status 3).
 int corro_en_consola(const std::vector<std::string>& argumentos,
                      std::map<ClaseArchivo, Importador> importadores);
 

@@ -2,6 +2,8 @@
 // and the processed-file step. The window, the headless mode and the tests all drive it.
 #pragma once
 
+#include "app/core/bloqueo_clase.h"
+#include "app/core/camino_archivo.h"
 #include "app/core/clases.h"
 #include "app/core/pantalla_registrada.h"
 #include "app/core/registro_diario.h"
@@ -13,8 +15,6 @@
 #include <vector>
 
 namespace rez {
-
-class BloqueoClases;
 
 struct DefinicionClase {
     ClaseArchivo clase;
@@ -33,13 +33,6 @@ std::string en_una_linea(std::string texto);
 // The kind named (any letter case) "jrx", "yumo", "viajes", "preAlerta" or "eShop"; false
 // when the name is none of them.
 bool clase_por_nombre(const std::string& nombre, ClaseArchivo& clase);
-
-// A guide a save run could not write, and why.
-struct GuiaNoGrabada {
-    std::string numero;
-    std::string motivo;
-    std::string archivo; // the source file it was read from
-};
 
 // What one save run did, for the operator's summary.
 struct ResumenGrabacion {
@@ -60,53 +53,61 @@ public:
 
     // Reads IN, TEMP and EXT of the kind's section of IMPORTACION.INI; any other key changes nothing.
     void cargoDatosConfig(const std::string& empresa);
+    // Takes, before anything else runs, the locks of every kind of `clases` (and of their
+    // pending folders) and keeps them to the end of the program; false, said in the log, when
+    // another run holds one. Without it each batch takes its kind's lock and keeps it while the
+    // collection holds unsaved guides of that kind.
+    bool reservo(const std::set<ClaseArchivo>& clases);
     // The source batch of a kind. Folders it must not work on refuse it before anything
     // changes; an error that ends it is shown in the error box, and the file being read when
-    // it came goes to "Rechazados". False in both cases.
+    // it came goes to "Rechazados". False in both cases, and when an XML file was not
+    // well-formed or a signal stopped it.
     bool lote(ClaseArchivo clase);
-    // " Importar Guias": saves every collected manifest and guide. An error that ends it is
-    // shown in the error box; false then.
+    // " Importar Guias": saves every collected manifest and guide. An error that ends it (a lost
+    // database, a signal) is shown in the error box; false then.
     bool importar_guias();
     const ResumenGrabacion& ultimo_resumen() const { return resumen_; }
     // "Otra ejecucion de <clase> en curso" when the last batch or save run did nothing because
     // another run held its kind's lock (said in the log too); "" otherwise.
     const std::string& ocupada() const { return ocupada_; }
+    // Whether a signal or a lost database stopped the last batch or save run: nothing more
+    // should run.
+    bool detenida() const { return detenida_; }
     // Files modified less than `segundos` ago are left in the input folder for the next batch:
     // a file that is still being copied fires the unattended run before it is whole.
     void reposo(int segundos) { reposo_ = segundos; }
     // Without a window nobody keeps unsaved guides for another try: the save run then sends a
-    // file any of whose guides it could not write to "Rechazados" instead of "Procesados".
+    // file that added to a guide the database refused to "Rechazados".
     void rechazo_archivos_no_grabados(bool si) { rechaza_no_grabados_ = si; }
-    // Moves a processed file to "Procesados" under the temporary folder as name + ".pro",
-    // never replacing a file already there.
-    void reNombrar(const std::string& archivo);
+    // The files read whose guides are still in the collection.
+    const CaminoArchivos& camino() const { return camino_; }
+    // Unsaved guides in the collection.
+    int guias_en_coleccion() const;
 
 private:
-    // Where a file read by a batch is now, while its guides may still be in the collection.
-    struct Ubicacion {
-        std::string ruta;
-        std::string dir_temp;
-    };
-
     // Takes the locks of `clases`; false, said in the log, when another run holds one.
-    bool tomo(BloqueoClases& bloqueo, const std::set<ClaseArchivo>& clases);
+    bool tomo(const std::set<ClaseArchivo>& clases);
+    // Reads the kind's folders into the run's fields only when a batch can work on them.
     bool carpetas_validas(const DefinicionClase& d);
-    // Leaves out of the batch's list the files modified within the settle time, with a line each.
+    // Leaves out of the batch's list the files not settled yet, with a line each.
     void dejo_los_recientes();
-    int guias_en_coleccion() const;
     void lote_sin_proteccion(ClaseArchivo clase);
-    // Runs the importer on one file; a file that ends the batch is moved to "Rechazados".
-    void leo_archivo(Importador importador, const std::string& nombre);
+    // Empties the collection for a kind that starts afresh; the unsaved guides dropped.
+    int vacio_coleccion();
+    // Reads one file of `carpeta` and sends it on its way; false when the batch must stop there.
+    bool leo_archivo(Importador importador, const std::string& carpeta, const std::string& nombre,
+                     ClaseArchivo clase);
     void grabo_sin_proteccion();
-    void anoto_no_grabada(const ItemConoc& item);
-    // Saves the manifest of `item`; when another saver held the database past the wait, its
-    // guides are reported not saved (and counted in `hechas`) and false is returned.
+    // Saves one guide; false when the database was lost or a signal came (the run stops).
+    bool grabo_guia(ItemConoc& c);
+    void anoto_no_grabada(const ItemConoc& item, bool rechazada);
+    // Saves the manifest of `item`; when the database refused it, its guides are reported not
+    // saved (and counted in `hechas`) and false is returned.
     bool grabo_manifiesto(ItemManif& item, int& hechas);
-    // Moves the files named by the last save run's unsaved guides to "Rechazados"; their names.
-    std::set<std::string> rechazo_no_grabados();
-    // Moves `origen` into `dir_temp`/Rechazados under `nombre` and logs why.
-    void rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
-                 const std::string& motivo);
+    // Ends the work in hand because of a signal: says how many guides stay unsaved.
+    void me_detengo();
+    // Lets go of the kinds none of whose files wait for guides (the window only).
+    void suelto_libres();
     // The objects a kind needs that start-up could not create, by name.
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
@@ -115,12 +116,12 @@ private:
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
     ResumenGrabacion resumen_;
-    // Files the last batch finished reading, in order: only these count as processed.
-    std::vector<std::string> terminados_;
-    std::map<std::string, Ubicacion> ubicaciones_;
+    CaminoArchivos camino_;
+    BloqueoClases bloqueos_;
+    bool reservados_ = false;
     bool rechaza_no_grabados_ = false;
-    // The kinds whose batches filled the collection since it was last emptied.
-    std::set<ClaseArchivo> clases_en_coleccion_;
+    bool detenida_ = false;
+    bool xml_con_error_ = false;
     std::string ocupada_;
     int reposo_ = 0;
 };

@@ -1,0 +1,241 @@
+#include "app/core/camino_archivo.h"
+
+#include "app/core/archivos_fuente.h"
+#include "app/core/principal.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+namespace rez {
+
+namespace {
+// A file copied to another file system whose original stayed: both copies exist now.
+void informo_no_borrado(Trabajo& w, const std::string& origen, const std::string& destino, int e) {
+    w.muestroDato("Se copio el archivo " + StrQuoted(origen) + " a " + StrQuoted(destino) +
+                  " pero no se pudo borrar el original: " + std::strerror(e));
+}
+
+void informo_no_movido(Trabajo& w, const std::string& origen, const std::string& carpeta, int e) {
+    w.muestroDato("No se pudo mover el archivo " + StrQuoted(origen) + " a " + StrQuoted(carpeta + "/") +
+                  ": " + std::strerror(e));
+}
+
+double segundos_entre(const timespec& desde, const timespec& hasta) {
+    return static_cast<double>(hasta.tv_sec - desde.tv_sec) +
+           static_cast<double>(hasta.tv_nsec - desde.tv_nsec) / 1e9;
+}
+
+// The folder a file read now goes to: one level is made when missing. Without it the batch
+// cannot go on: the file stays where it is.
+void creo_carpeta(const std::string& carpeta) {
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) == 0 || ::mkdir(carpeta.c_str(), 0755) == 0) return;
+    throw std::runtime_error("No se pudo crear la carpeta " + StrQuoted(carpeta + "/") + ": " +
+                             std::strerror(errno));
+}
+
+bool lleva(const ItemConoc& item, const std::string& ficha) {
+    if (item.archivos.empty()) return item.archivo == ficha;
+    return std::find(item.archivos.begin(), item.archivos.end(), ficha) != item.archivos.end();
+}
+} // namespace
+
+std::string carpeta_pendientes(const std::string& dir_temp, const std::string& clave) {
+    return dir_temp + "/Pendientes/" + clave;
+}
+
+std::vector<std::string> archivos_pendientes(const std::string& dir_temp, const std::string& clave) {
+    const std::string carpeta = carpeta_pendientes(dir_temp, clave);
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) != 0) return {};
+    // Every file there was read once whole: any extension.
+    ArchivosFuente r = listo_archivos(carpeta, "*");
+    return r.nombres;
+}
+
+std::string sin_asentar(const struct stat& st, int segundos, const timespec& ahora) {
+    const std::string n = std::to_string(segundos);
+    if (segundos_entre(ahora, st.st_mtim) > 0) {
+        if (segundos_entre(st.st_ctim, ahora) < segundos)
+            return "con fecha futura, copiado hace menos de " + n + " segundos";
+        return "";
+    }
+    const timespec& ultimo = segundos_entre(st.st_mtim, st.st_ctim) > 0 ? st.st_ctim : st.st_mtim;
+    if (segundos_entre(ultimo, ahora) < segundos) return "modificado hace menos de " + n + " segundos";
+    return "";
+}
+
+bool CaminoArchivos::esperan(ClaseArchivo clase) const {
+    return std::any_of(leidos_.begin(), leidos_.end(),
+                       [&](const ArchivoLeido& a) { return a.clase == clase; });
+}
+
+bool CaminoArchivos::es_propio(const std::string& ruta) const {
+    return std::any_of(leidos_.begin(), leidos_.end(), [&](const ArchivoLeido& a) { return a.ruta == ruta; });
+}
+
+void CaminoArchivos::empiezo_lectura() {
+    manifiestos_antes_ = w_.obj.ManifImp->Count();
+}
+
+void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::string& nombre,
+                                     ClaseArchivo clase, const std::string& dir_temp) {
+    ArchivoLeido a;
+    a.ficha = "/" + std::to_string(++siguiente_);
+    a.nombre = nombre;
+    a.ruta = carpeta + "/" + nombre;
+    a.dir_temp = dir_temp;
+    a.clase = clase;
+    Manifs& manifs = *w_.obj.ManifImp;
+    for (int i = manifiestos_antes_; i < manifs.Count(); ++i)
+        a.manifiestos.push_back(manifs.getitem(i));
+    std::vector<ItemConoc*> suyas;
+    for (int i = 0; i < manifs.Count(); ++i) {
+        Conocs& conocs = *manifs.getitem(i)->conocs;
+        for (int j = 0; j < conocs.Count(); ++j)
+            if (ItemConoc* c = conocs.getitem(j); c && lleva(*c, nombre)) suyas.push_back(c);
+    }
+    if (suyas.empty() && a.manifiestos.empty()) {
+        creo_carpeta(dir_temp + "/Procesados");
+        a_procesados(a.ruta, dir_temp, nombre);
+        return;
+    }
+    const std::string pendientes = carpeta_pendientes(dir_temp, definicion(clase).clave);
+    creo_carpeta(dir_temp + "/Pendientes");
+    creo_carpeta(pendientes);
+    // The importer marked the guides with the file's name; the mark becomes one no other file shares.
+    for (ItemConoc* c : suyas) {
+        if (c->archivo.empty()) c->archivo = nombre;
+        if (c->archivos.empty()) c->archivos.push_back(nombre);
+        std::replace(c->archivos.begin(), c->archivos.end(), nombre, a.ficha);
+    }
+    if (carpeta != pendientes) {
+        int e = 0;
+        int no_borrado = 0;
+        const std::string destino = muevo_sin_pisar(a.ruta, pendientes, nombre, e, &no_borrado);
+        // Left where it is, it is still this file: the save run moves it from there.
+        if (destino.empty())
+            informo_no_movido(w_, a.ruta, pendientes, e);
+        else {
+            if (no_borrado) informo_no_borrado(w_, a.ruta, destino, no_borrado);
+            a.ruta = destino;
+        }
+    }
+    leidos_.push_back(std::move(a));
+}
+
+int CaminoArchivos::deshago_lectura(const std::string& nombre) {
+    Manifs& manifs = *w_.obj.ManifImp;
+    for (int i = manifiestos_antes_; i < manifs.Count(); ++i)
+        descartados_.push_back(manifs.getitem(i));
+    return quito_guias({nombre});
+}
+
+bool CaminoArchivos::descartado(const ItemManif* m) const {
+    return std::find(descartados_.begin(), descartados_.end(), m) != descartados_.end();
+}
+
+int CaminoArchivos::quito_guias(const std::vector<std::string>& fichas) {
+    Manifs& manifs = *w_.obj.ManifImp;
+    std::vector<std::string> otras;
+    int quitadas = 0;
+    for (int i = 0; i < manifs.Count(); ++i) {
+        Conocs& conocs = *manifs.getitem(i)->conocs;
+        for (int j = 0; j < conocs.Count();) {
+            ItemConoc* c = conocs.getitem(j);
+            const bool suya = c && std::any_of(fichas.begin(), fichas.end(),
+                                               [&](const std::string& f) { return lleva(*c, f); });
+            if (!suya) {
+                ++j;
+                continue;
+            }
+            otras.insert(otras.end(), c->archivos.begin(), c->archivos.end());
+            conocs.quito(j);
+            ++quitadas;
+        }
+    }
+    w_.ItemC = nullptr;
+    w_.ItemCAux = nullptr;
+    for (ArchivoLeido& a : leidos_)
+        if (std::find(otras.begin(), otras.end(), a.ficha) != otras.end()) a.perdio_guias = true;
+    return quitadas;
+}
+
+bool CaminoArchivos::quedan_guias(const std::string& ficha) const {
+    const Manifs& manifs = *w_.obj.ManifImp;
+    for (int i = 0; i < manifs.Count(); ++i) {
+        const Conocs& conocs = *manifs.getitem(i)->conocs;
+        for (int j = 0; j < conocs.Count(); ++j)
+            if (const ItemConoc* c = conocs.getitem(j); c && lleva(*c, ficha)) return true;
+    }
+    return false;
+}
+
+bool CaminoArchivos::manifiestos_sin_grabar(const ArchivoLeido& a) const {
+    return std::any_of(a.manifiestos.begin(), a.manifiestos.end(), [&](const ItemManif* m) {
+        return !descartado(m) && m->manif->id == 0 && !Trim(m->manif->numero_manif).empty();
+    });
+}
+
+void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_temp,
+                             const std::string& nombre, const std::string& motivo) {
+    const std::string carpeta = dir_temp + "/Rechazados";
+    int e = 0;
+    int no_borrado = 0;
+    const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado);
+    if (destino.empty()) {
+        informo_no_movido(w_, origen, carpeta, e);
+        return;
+    }
+    w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
+    if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
+}
+
+void CaminoArchivos::a_procesados(const std::string& origen, const std::string& dir_temp,
+                                  const std::string& nombre) {
+    const std::string carpeta = dir_temp + "/Procesados";
+    int e = 0;
+    int no_borrado = 0;
+    const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado, ".pro");
+    // A file gone meanwhile has nothing left to move.
+    if (destino.empty() && e != ENOENT) informo_no_movido(w_, origen, carpeta, e);
+    if (!destino.empty() && no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
+}
+
+void CaminoArchivos::cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar) {
+    // The refused guides each file added to, by mark.
+    std::map<std::string, std::vector<std::string>> rechazadas;
+    if (rechazar)
+        for (const GuiaNoGrabada& g : sin_grabar)
+            if (g.rechazada)
+                for (const std::string& f : g.fichas)
+                    rechazadas[f].push_back(g.numero);
+    std::vector<std::string> fichas_rechazadas;
+    for (const auto& [ficha, numeros] : rechazadas)
+        fichas_rechazadas.push_back(ficha);
+    // Nobody keeps their guides for another try: they leave with their file.
+    quito_guias(fichas_rechazadas);
+    std::vector<ArchivoLeido> siguen;
+    for (ArchivoLeido& a : leidos_) {
+        if (auto r = rechazadas.find(a.ficha); r != rechazadas.end()) {
+            std::string lista;
+            for (const std::string& n : r->second)
+                lista += (lista.empty() ? "" : ", ") + n;
+            rechazo(a.ruta, a.dir_temp, a.nombre,
+                    (r->second.size() == 1 ? "no se grabo la guia " : "no se grabaron las guias ") + lista);
+        } else if (quedan_guias(a.ficha) || manifiestos_sin_grabar(a)) {
+            siguen.push_back(std::move(a));
+        } else if (!a.perdio_guias) {
+            a_procesados(a.ruta, a.dir_temp, a.nombre);
+        }
+        // A file that lost a guide unsaved waits, pending, for its kind's next batch.
+    }
+    leidos_ = std::move(siguen);
+}
+
+} // namespace rez

@@ -1,0 +1,102 @@
+// The way of a source file: read whole from the input folder, it waits in
+// TEMP/Pendientes/<clase> while any guide it added to is only in memory; then it goes to
+// Procesados (every such guide saved) or Rechazados (the database refused one of them). A file
+// is never moved onto another, and a file left pending by a run that ended is read again, in
+// place, by the next batch of its kind.
+#pragma once
+
+#include "app/core/clases.h"
+#include "importers/trabajo.h"
+
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace rez {
+
+// The folder where a kind's files wait for their guides: TEMP/Pendientes/<clave>.
+std::string carpeta_pendientes(const std::string& dir_temp, const std::string& clave);
+// The files waiting there, in name order (its lock file, other hidden files and links left out).
+std::vector<std::string> archivos_pendientes(const std::string& dir_temp, const std::string& clave);
+
+// Why a file of the input folder may still be being written, judged by the later of its
+// modification and status-change times (a copy that keeps the sender's modification time is
+// new by the second), or by the status-change time alone when the modification time is in the
+// future. "" when it has been left alone `segundos` already.
+std::string sin_asentar(const struct stat& st, int segundos, const timespec& ahora);
+
+// A guide a save run could not write, and why.
+struct GuiaNoGrabada {
+    std::string numero;
+    std::string motivo;
+    std::string archivo;             // the source file it was first read from
+    std::vector<std::string> fichas; // every file that added to it (ArchivoLeido::ficha)
+    bool rechazada = true;           // refused by the database, not only kept waiting
+};
+
+// One file read by a batch whose guides may still be in the collection.
+struct ArchivoLeido {
+    std::string ficha;    // the mark its guides carry: unique in this program, never a file name
+    std::string nombre;   // its name as it arrived
+    std::string ruta;     // where it is now
+    std::string dir_temp; // the temporary folder of the kind that read it
+    ClaseArchivo clase = ClaseArchivo::JRX;
+    std::vector<const ItemManif*> manifiestos; // manifest entries it created
+    bool perdio_guias = false;                 // a guide it added to left the collection unsaved
+};
+
+class CaminoArchivos {
+public:
+    explicit CaminoArchivos(Trabajo& w) : w_(w) {}
+
+    const std::vector<ArchivoLeido>& leidos() const { return leidos_; }
+    // Whether a file of `clase` waits for guides in this program's collection.
+    bool esperan(ClaseArchivo clase) const;
+    // Whether `ruta` is a file whose guides are in this program's collection.
+    bool es_propio(const std::string& ruta) const;
+    // The collection was emptied: every file read stays where it is, for its kind's next batch.
+    void olvido() {
+        leidos_.clear();
+        descartados_.clear();
+    }
+
+    // Call before the importer reads a file: what is added from then on is that file's.
+    void empiezo_lectura();
+    // The file `carpeta`/`nombre` was read whole: the guides it added to carry its mark from now
+    // on. It goes to its kind's pending folder (unless it is there already), or straight to
+    // Procesados when it yielded no guide and no manifest.
+    void termino_lectura(const std::string& carpeta, const std::string& nombre, ClaseArchivo clase,
+                         const std::string& dir_temp);
+    // The file being read did not end well: every guide it added to leaves the collection (a
+    // rejected file is all or nothing); the files that shared one of them wait for their next
+    // reading. The number of guides that left.
+    int deshago_lectura(const std::string& nombre);
+    // Manifest entries that only a file read in vain created: the save run skips them.
+    bool descartado(const ItemManif* m) const;
+
+    // Moves `origen` to `dir_temp`/Rechazados (a "-n" before the extension when the name is
+    // taken) and logs why.
+    void rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
+                 const std::string& motivo);
+    // After a save run, finished or stopped: a file none of whose guides is left goes to
+    // Procesados; with `rechazar`, a file that added to a guide the database refused goes to
+    // Rechazados and its guides leave the collection; any other stays pending.
+    void cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar);
+
+private:
+    void a_procesados(const std::string& origen, const std::string& dir_temp, const std::string& nombre);
+    // Takes every guide carrying one of `fichas` (or, when `nombre` is given, the unmarked mark of
+    // the file being read) out of the collection; marks the other files they carried.
+    int quito_guias(const std::vector<std::string>& fichas);
+    bool quedan_guias(const std::string& ficha) const;
+    bool manifiestos_sin_grabar(const ArchivoLeido& a) const;
+
+    Trabajo& w_;
+    std::vector<ArchivoLeido> leidos_;
+    std::vector<const ItemManif*> descartados_;
+    int manifiestos_antes_ = 0;
+    long siguiente_ = 0;
+};
+
+} // namespace rez
