@@ -12,7 +12,7 @@ mkdir -p "$out"
 area=$(mktemp -d /tmp/rezcapturas-XXXXXX)
 export WINDIR="$area/config" XDG_DATA_HOME="$area/data" XDG_STATE_HOME="$area/state" REZ_WORK_AREA="$area/trabajo"
 export ODBCINI="$area/odbc.ini"
-"$root/scripts/setup-default.sh" >/dev/null
+"$root/scripts/setup-default.sh" --ejemplos >/dev/null
 # setup-default registers the data source in the user's file named by ODBCINI.
 trabajo="$REZ_WORK_AREA"
 
