@@ -67,6 +67,9 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     int reposo = 0;
     if (!pasos_de_linea(argumentos, pasos, mensaje) || !reposo_de_linea(argumentos, reposo, mensaje)) {
         std::cerr << mensaje << std::endl;
+        // A scheduler's line that never runs is said in the day's file too.
+        RegistroDiario registro;
+        registro.escribo(limpio_linea_log(mensaje));
         return kArgumentosMalos;
     }
     PantallaConsola pantalla;
@@ -75,6 +78,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     app.principal().registro().al_fallar([](const std::string& aviso) { std::cerr << aviso << std::endl; });
     if (!app.inicio(argumentos)) return kSinConexion;
     app.principal().rechazo_archivos_no_grabados(true);
+    app.principal().estado_de_corrida(app.inicio_con_error() ? kLoteConError : kTodoBien);
     app.principal().reposo(reposo);
     int salida = app.inicio_con_error() ? kLoteConError : kTodoBien;
     bool sin_grabar = false;

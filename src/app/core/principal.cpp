@@ -2,7 +2,9 @@
 
 #include "app/core/archivos_fuente.h"
 #include "app/core/bloqueo_clase.h"
+#include "app/core/consola.h"
 #include "app/core/estado_filas.h"
+#include "app/core/resumen_corrida.h"
 #include "util/InifilesX.h"
 #include "util/avance_lectura.h"
 #include "util/dialogs.h"
@@ -15,6 +17,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace rez {
 
@@ -131,6 +134,13 @@ std::string Principal::objetos_faltantes(ClaseArchivo clase) const {
 }
 
 bool Principal::lote(ClaseArchivo clase) {
+    rechazados_paso_.clear();
+    const bool bien = lote_paso(clase);
+    anoto_resumenes({clase}, bien ? kTodoBien : kLoteConError, false);
+    return bien;
+}
+
+bool Principal::lote_paso(ClaseArchivo clase) {
     registro_.clase(definicion(clase).clave);
     ocupada_.clear();
     std::string faltan = objetos_faltantes(clase);
@@ -205,6 +215,7 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         const std::string nombre = w_.archivos[static_cast<std::size_t>(i)];
         AvanceDelLote avance(w_.pantalla, i, cantidad);
         w_.muestroDato("Procesando archivo: " + nombre);
+        clase_de_archivo_[nombre] = clase;
         leo_archivo(importador, nombre);
         // Read whole: its guides are collected, so the save run moves it even if this batch
         // cannot.
@@ -266,6 +277,7 @@ void Principal::rechazo(const std::string& origen, const std::string& dir_temp, 
         return;
     }
     w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
+    rechazados_paso_.push_back(nombre);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 
@@ -296,7 +308,58 @@ void Principal::reNombrar(const std::string& archivo) {
 }
 
 bool Principal::importar_guias() {
+    rechazados_paso_.clear();
+    const std::set<ClaseArchivo> clases = clases_en_coleccion_;
+    const bool bien = importar_paso();
+    const int estado = !bien ? kLoteConError : resumen_.no_grabadas > 0 ? kGuiasSinGrabar : kTodoBien;
+    anoto_resumenes(clases, estado, true);
+    return bien;
+}
+
+void Principal::anoto_resumenes(const std::set<ClaseArchivo>& clases, int estado, bool grabacion) {
+    if (!ocupada_.empty()) return;
+    // A guide or file of a kind the step did not take (none known) counts for its only kind.
+    auto clase_de = [&](const std::string& archivo, ClaseArchivo& clase) {
+        if (auto c = clase_de_archivo_.find(archivo);
+            c != clase_de_archivo_.end() && clases.count(c->second)) {
+            clase = c->second;
+            return true;
+        }
+        if (clases.size() != 1) return false;
+        clase = *clases.begin();
+        return true;
+    };
+    struct Cuenta {
+        int grabadas = 0, no_grabadas = 0, rechazados = 0;
+    };
+    std::map<ClaseArchivo, Cuenta> cuentas;
+    ClaseArchivo c = ClaseArchivo::JRX;
+    if (grabacion) {
+        for (const auto& [archivo, n] : grabadas_por_archivo_)
+            if (clase_de(archivo, c)) cuentas[c].grabadas += n;
+        for (const GuiaNoGrabada& g : resumen_.sin_grabar)
+            if (clase_de(g.archivo, c)) ++cuentas[c].no_grabadas;
+    }
+    for (const std::string& archivo : rechazados_paso_)
+        if (clase_de(archivo, c)) ++cuentas[c].rechazados;
+    if (estado_corrida_) {
+        // An error outweighs unsaved guides, as in the exit status.
+        if (*estado_corrida_ == kLoteConError || estado == kLoteConError)
+            estado = kLoteConError;
+        else if (*estado_corrida_ == kGuiasSinGrabar)
+            estado = kGuiasSinGrabar;
+        estado_corrida_ = estado;
+    }
+    for (ClaseArchivo clase : clases) {
+        const Cuenta& n = cuentas[clase];
+        registro_.escribo_como(definicion(clase).clave, texto_resumen_corrida(::getpid(), estado, n.grabadas,
+                                                                              n.no_grabadas, n.rechazados));
+    }
+}
+
+bool Principal::importar_paso() {
     resumen_ = {};
+    grabadas_por_archivo_.clear();
     registro_.clase("importar");
     ocupada_.clear();
     if (!w_.obj.ManifImp) {
@@ -353,6 +416,7 @@ void Principal::grabo_sin_proteccion() {
             if (resultado == 2) {
                 w_.muestroDato("Guia: " + guia.numero + " ingresada correctamente");
                 ++resumen_.grabadas;
+                ++grabadas_por_archivo_[c->archivo];
                 conocs.quito(j);
             } else {
                 anoto_no_grabada(*c);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "app/core/clases.h"
+#include "app/core/dialogos_registrados.h"
 #include "app/core/pantalla_registrada.h"
 #include "app/core/registro_diario.h"
 #include "importers/trabajo.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +79,10 @@ public:
     // Without a window nobody keeps unsaved guides for another try: the save run then sends a
     // file any of whose guides it could not write to "Rechazados" instead of "Procesados".
     void rechazo_archivos_no_grabados(bool si) { rechaza_no_grabados_ = si; }
+    // Without a window the process is the run: each step's summary carries the status the
+    // process has so far (starting from `inicial`), so that a kind's last summary says how the
+    // whole run ended. In the window each step is a run of its own.
+    void estado_de_corrida(int inicial) { estado_corrida_ = inicial; }
     // Moves a processed file to "Procesados" under the temporary folder as name + ".pro",
     // never replacing a file already there.
     void reNombrar(const std::string& archivo);
@@ -88,6 +94,11 @@ private:
         std::string dir_temp;
     };
 
+    bool lote_paso(ClaseArchivo clase);
+    bool importar_paso();
+    // The daily log's closing line of a step for each kind of `clases`, unless another run held
+    // them (the step did nothing); `grabacion`: whether it is the save run, whose guides count.
+    void anoto_resumenes(const std::set<ClaseArchivo>& clases, int estado, bool grabacion);
     // Takes the locks of `clases`; false, said in the log, when another run holds one.
     bool tomo(BloqueoClases& bloqueo, const std::set<ClaseArchivo>& clases);
     bool carpetas_validas(const DefinicionClase& d);
@@ -111,6 +122,7 @@ private:
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
     RegistroDiario registro_;
+    DialogosRegistrados dialogos_{registro_};
     PantallaRegistrada pantalla_;
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
@@ -123,6 +135,13 @@ private:
     std::set<ClaseArchivo> clases_en_coleccion_;
     std::string ocupada_;
     int reposo_ = 0;
+    // The kind whose batch read each file, and the files the current step sent to "Rechazados":
+    // each kind's share of a step's summary.
+    std::map<std::string, ClaseArchivo> clase_de_archivo_;
+    std::vector<std::string> rechazados_paso_;
+    // The last save run's saved guides by the source file they were read from.
+    std::map<std::string, int> grabadas_por_archivo_;
+    std::optional<int> estado_corrida_;
 };
 
 } // namespace rez
