@@ -91,19 +91,22 @@ TEST_P(VentanaDesatendidaTest, TheStatusLineSaysWhatEachKindLeftAndFollowsTheWin
     std::ofstream(entrada + "/mov.txt") << "G1\nG2\n";
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     const QString tras_lote = v->lblEstado->text();
-    EXPECT_TRUE(tras_lote.startsWith("JRX: última corrida ")) << tras_lote.toStdString();
-    EXPECT_TRUE(tras_lote.contains(", 0 guías grabadas   |   YUMO: 2 rechazados")) << tras_lote.toStdString();
+    // What needs someone comes first: a long line is cut at the window's edge.
+    EXPECT_TRUE(tras_lote.startsWith("YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
+                                     "JRX: última corrida "))
+        << tras_lote.toStdString();
+    EXPECT_TRUE(tras_lote.endsWith(", 0 guías grabadas")) << tras_lote.toStdString();
     QTest::mouseClick(v->btnImportar, Qt::LeftButton);
-    EXPECT_TRUE(v->lblEstado->text().contains(", 2 guías grabadas   |   YUMO"))
-        << v->lblEstado->text().toStdString();
+    EXPECT_TRUE(v->lblEstado->text().endsWith(", 2 guías grabadas")) << v->lblEstado->text().toStdString();
+    EXPECT_EQ(v->lblEstado->toolTip().split('\n').size(), 2);
 
     // What another process changes is seen at the next reading.
     fs::remove_all(temporal + "_YUMO/Rechazados");
     escribo(temporal + "_PREALERTA/Pendientes/preAlerta/p.xls", "x");
     v->refresco_estado();
     const QString despues = v->lblEstado->text();
-    EXPECT_TRUE(despues.contains("YUMO: última corrida 10:35, 120 guías grabadas")) << despues.toStdString();
-    EXPECT_TRUE(despues.endsWith("PREALERTA: 1 pendiente")) << despues.toStdString();
+    EXPECT_TRUE(despues.startsWith("PREALERTA: 1 pendiente   |   JRX: ")) << despues.toStdString();
+    EXPECT_TRUE(despues.endsWith("YUMO: última corrida 10:35, 120 guías grabadas")) << despues.toStdString();
 }
 
 TEST_P(VentanaDesatendidaTest, F5OpensTheDailyLogReadOnlyWithItsDays) {

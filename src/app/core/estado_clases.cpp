@@ -102,8 +102,13 @@ bool necesita_atencion(const EstadoClase& e) {
 }
 
 std::string texto_estado(const std::vector<EstadoClase>& estados, const std::string& hoy) {
+    // What needs someone first: a long line is cut at the window's edge.
+    std::vector<EstadoClase> orden;
+    for (bool atencion : {true, false})
+        for (const EstadoClase& e : estados)
+            if (necesita_atencion(e) == atencion) orden.push_back(e);
     std::string texto;
-    for (const EstadoClase& e : estados) {
+    for (const EstadoClase& e : orden) {
         std::vector<std::string> partes;
         if (e.pendientes > 0) partes.push_back(cuenta(e.pendientes, "pendiente", "pendientes"));
         if (e.rechazados > 0) partes.push_back(cuenta(e.rechazados, "rechazado", "rechazados"));

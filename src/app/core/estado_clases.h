@@ -36,7 +36,8 @@ std::string linea_estado(const EstadoClase& e);
 // Whether a kind needs someone: rejected files, pending files without a run, or a last run
 // whose status was not 0.
 bool necesita_atencion(const EstadoClase& e);
-// The window's status line: each kind with anything to report, joined; "" when none has.
+// The window's status line: each kind with anything to report, those that need someone first,
+// joined; "" when none has.
 // `hoy` is AAAA-MM-DD: a last run of another day carries its date.
 std::string texto_estado(const std::vector<EstadoClase>& estados, const std::string& hoy);
 

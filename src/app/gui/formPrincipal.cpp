@@ -126,6 +126,8 @@ void TfrmPrincipal::armo_ventana() {
     lblEstado->setObjectName(QStringLiteral("lblEstado"));
     // Names of kinds and counts only, never rich text.
     lblEstado->setTextFormat(Qt::PlainText);
+    // A long line is cut at the window's edge (whole in its tooltip), never widens the window.
+    lblEstado->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fila_abajo->addWidget(lblEstado, 1);
     vertical->addWidget(abajo);
     setCentralWidget(central);
@@ -287,7 +289,9 @@ void TfrmPrincipal::importar() {
 void TfrmPrincipal::refresco_estado() {
     protegido([&] {
         const std::string hoy = QDate::currentDate().toString(Qt::ISODate).toStdString();
-        lblEstado->setText(QString::fromStdString(texto_estado(estado_de_clases(), hoy)));
+        const QString texto = QString::fromStdString(texto_estado(estado_de_clases(), hoy));
+        lblEstado->setText(texto);
+        lblEstado->setToolTip(texto.split(QStringLiteral("   |   ")).join(QLatin1Char('\n')));
     });
 }
 
