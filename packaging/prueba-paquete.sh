@@ -49,6 +49,11 @@ corrida=0
   unset WINDIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME REZ_WORK_AREA ODBCSYSINI
   export HOME="$casa" ODBCINI="$casa/.odbc.ini"
   "$raiz/usr/bin/rezadavede-preparar" --unidades >"$out/preparar.txt" 2>&1 || { cat "$out/preparar.txt"; exit 10; }
+  # An office's setup leaves its input folders empty: its units would import the samples.
+  if [ -n "$(find "$casa/rezadavede" -path '*/entrada/*' -type f)" ]; then
+    echo "rezadavede-preparar sin --ejemplos copio ejemplos a las carpetas de entrada" >&2; exit 11
+  fi
+  "$raiz/usr/bin/rezadavede-preparar" --ejemplos >>"$out/preparar.txt" 2>&1 || { cat "$out/preparar.txt"; exit 10; }
   cd "$casa/.config/rezadavede"
   "$raiz/usr/bin/rezadavede" --lote=jrx --importar --lote=yumo --importar --lote=viajes --importar \
     --lote=preAlerta --importar --lote=eShop --importar >"$out/corrida.txt" 2>"$out/errores.txt"

@@ -12,7 +12,7 @@ mkdir -p "$out"
 area=$(mktemp -d /tmp/rezcapturas-XXXXXX)
 export WINDIR="$area/config" XDG_DATA_HOME="$area/data" XDG_STATE_HOME="$area/state" REZ_WORK_AREA="$area/trabajo"
 export ODBCINI="$area/odbc.ini"
-"$root/scripts/setup-default.sh" >/dev/null
+"$root/scripts/setup-default.sh" --ejemplos >/dev/null
 # setup-default registers the data source in the user's file named by ODBCINI.
 trabajo="$REZ_WORK_AREA"
 
@@ -149,6 +149,27 @@ sleep 3
 xdotool mousemove $((wx + 200)) $((wy + 101))
 sleep 2
 import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/ventana-ya-existe.png"
+
+# What the unattended side left: a pre-alert run without the window rejects a file that is not a
+# workbook; the next batch of the window reads the status of every kind again.
+printf 'no es una planilla' >"$trabajo/prealerta/entrada/no_es_planilla.xls"
+"$build/rezadavede" --lote=preAlerta --importar >/dev/null 2>&1 || true
+boton 1
+sleep 2
+import -window "$ventana" "$out/ventana-estado-clases.png"
+
+# The daily log in the window (F5).
+xdotool key --window "$ventana" F5
+visor=""
+for _ in $(seq 1 50); do
+  visor=$(xdotool search --name "^Registro diario$" 2>/dev/null | head -n 1) && [ -n "$visor" ] && break
+  sleep 0.1
+done
+if [ -n "$visor" ]; then
+  sleep 0.5
+  import -window "$visor" "$out/registro-diario.png"
+  xdotool key --window "$visor" Escape 2>/dev/null || true
+fi
 
 xdotool key --window "$ventana" F4
 dialogo=""

@@ -22,9 +22,11 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1
 fi
 # The build's own progress lines ("[ 42%] Building ..."); the compiler's output stays in the log
 # and is shown whole when the build fails.
+# Ninja prints "[12/340]" instead: then nothing matches, and grep's status 1 must not end the
+# script under set -e (only the build's own status counts).
 set +o pipefail
 cmake --build "$build" --target rezadavede -j"$(nproc)" 2>&1 | tee -a "$log" |
-  grep --line-buffered -E '^\[ *[0-9]+%\]'
+  { grep --line-buffered -E '^\[ *[0-9]+(%|/[0-9]+)\]' || true; }
 estado=${PIPESTATUS[0]}
 set -o pipefail
 if [ "$estado" != 0 ]; then
@@ -35,7 +37,8 @@ fi
 rm -f "$log"
 
 etapa "3/4 Base local de ejemplo y configuracion"
-"$root/scripts/setup-default.sh"
+# A newcomer's first start: the sample files wait in the input folders.
+"$root/scripts/setup-default.sh" --ejemplos
 
 config=${WINDIR:-${XDG_CONFIG_HOME:-$HOME/.config}/rezadavede}
 # The reference-document list is found through IMPORTACION.INI of the working folder.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Prepares the embedded default for the user who runs it: a SQLite courier database created
 # from db/, the ODBC data source DBCOURIER in the user's own odbc.ini (never /etc), a work
-# area holding copies of samples/, and the settings files a first start needs; with
-# --unidades, also the systemd user units of unattended imports. Idempotent: what exists is
-# kept. The package installs this same script as rezadavede-preparar.
-#   setup-default.sh [--unidades]
+# area with an input and a temporary folder per kind, and the settings files a first start
+# needs; with --ejemplos, copies of samples/ in the input folders (a newcomer's first start; an
+# office's units would import them into its real database); with --unidades, also the systemd
+# user units of unattended imports. Idempotent: what exists is kept. The package installs this
+# same script as rezadavede-preparar.
+#   setup-default.sh [--ejemplos] [--unidades]
 set -euo pipefail
 aqui=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 # db/ and samples/: at the top of the source tree, or in the data folder of an installation.
@@ -14,15 +16,20 @@ else
   root=$(cd "$aqui/../share/rezadavede" && pwd)
 fi
 unidades=no
+ejemplos=no
 for arg in "$@"; do
   case "$arg" in
   --unidades) unidades=si ;;
-  *) echo "Argumento desconocido: $arg (use --unidades)" >&2; exit 2 ;;
+  --ejemplos) ejemplos=si ;;
+  *) echo "Argumento desconocido: $arg (use --ejemplos o --unidades)" >&2; exit 2 ;;
   esac
 done
 command -v sqlite3 >/dev/null || { echo "Falta sqlite3: sudo apt-get install sqlite3" >&2; exit 1; }
 
 config=${WINDIR:-${XDG_CONFIG_HOME:-$HOME/.config}/rezadavede}
+# unixODBC takes the user's odbc.ini from the account's home folder, not from HOME: named here,
+# the entry goes where HOME (or ODBCINI) points, as the program run with that HOME reads it.
+export ODBCINI=${ODBCINI:-$HOME/.odbc.ini}
 data=${XDG_DATA_HOME:-$HOME/.local/share}/rezadavede
 work=${REZ_WORK_AREA:-$HOME/rezadavede}
 mkdir -p "$config" "$data" "$work"
@@ -69,10 +76,11 @@ else
   fi
 fi
 
-# Work area: one input and one temporary folder per source kind, with the sample files.
+# Work area: one input and one temporary folder per source kind, with the sample files when asked.
 for kind in jrx yumo viajes prealerta eshop; do
   mkdir -p "$work/$kind/entrada" "$work/$kind/temp"
-  if [ -d "$root/samples/$kind" ] && [ -z "$(ls -A "$work/$kind/entrada")" ] && [ ! -d "$work/$kind/temp/Procesados" ]; then
+  if [ "$ejemplos" = si ] && [ -d "$root/samples/$kind" ] && [ -z "$(ls -A "$work/$kind/entrada")" ] &&
+    [ ! -d "$work/$kind/temp/Procesados" ]; then
     cp "$root/samples/$kind"/* "$work/$kind/entrada/" 2>/dev/null || true
   fi
 done

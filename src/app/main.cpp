@@ -1,6 +1,7 @@
 // The importer: the main window, or the headless run when the command line names batches
-// (--lote=KIND) or save runs (--importar).
+// (--lote=KIND) or save runs (--importar); --estado prints what the unattended runs left.
 #include "app/core/consola.h"
+#include "app/core/estado_clases.h"
 #include "app/core/senales.h"
 #include "app/importadores.h"
 #include "util/InifilesX.h"
@@ -21,8 +22,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> argumentos(argv + 1, argv + argc);
     rez::set_exe_name(argv[0]);
     bool consola = false;
-    for (const std::string& a : argumentos)
+    for (const std::string& a : argumentos) {
+        // A check run every minute: no window, no database, no start-up step, no lock.
+        if (a == "--estado") return rez::corro_estado(std::cout);
         if (a == "--importar" || a.rfind("--lote=", 0) == 0) consola = true;
+    }
 #ifdef REZ_CON_VENTANA
     if (!consola) {
         QApplication app(argc, argv);

@@ -50,8 +50,12 @@ std::string windows_folder() {
     return carpeta_xdg("XDG_CONFIG_HOME", ".config") + "/rezadavede";
 }
 
+std::string state_folder_path() {
+    return carpeta_xdg("XDG_STATE_HOME", ".local/state") + "/rezadavede";
+}
+
 std::string state_folder() {
-    std::string folder = carpeta_xdg("XDG_STATE_HOME", ".local/state") + "/rezadavede";
+    std::string folder = state_folder_path();
     creo_carpetas(folder);
     return folder;
 }

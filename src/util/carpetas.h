@@ -19,5 +19,7 @@ std::string sin_barra_final(std::string p);
 std::string windows_folder();
 // $XDG_STATE_HOME/rezadavede (default ~/.local/state/rezadavede), created with mode 0700.
 std::string state_folder();
+// The same folder's path, not created: for those that only look.
+std::string state_folder_path();
 
 } // namespace rez

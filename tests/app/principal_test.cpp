@@ -4,8 +4,10 @@
 #include "importacion_fixture.h"
 #include "util/InifilesX.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace rez;
@@ -30,6 +32,21 @@ void importador_de_prueba(Trabajo& w, const std::string& dir_in, const std::stri
     }
 }
 } // namespace
+
+// The daily log's lines as "[clase] texto", without their time, oldest file first.
+std::vector<std::string> lineas_del_dia() {
+    std::vector<std::string> archivos;
+    for (const auto& e : fs::directory_iterator(carpeta_registro()))
+        archivos.push_back(e.path().string());
+    std::sort(archivos.begin(), archivos.end());
+    std::vector<std::string> out;
+    for (const std::string& a : archivos) {
+        std::ifstream in(a);
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l.substr(9));
+    }
+    return out;
+}
 
 class PrincipalTest : public ImportacionTest {
 protected:
@@ -351,6 +368,47 @@ TEST_P(PrincipalTest, AKindIsHeldWhileItsGuidesWaitUnsaved) {
         for (C clase : {C::JRX, C::YUMO, C::VIAJES, C::PREALERTA, C::ESHOP})
             EXPECT_TRUE(libre(clase)) << definicion(clase).clave << " tras grabar " << n;
     }
+}
+
+// Each step's closing line per kind is how the status line and --estado find a kind's last run;
+// what stopped a step is in the day's file with its kind, not only in the box.
+TEST_P(PrincipalTest, EveryStepEndsWithASummaryPerKindAndWhatStoppedItIsInTheDailyLog) {
+    fs::remove_all(carpeta_registro());
+    const std::string pid = "pid=" + std::to_string(::getpid());
+    const std::string larga(41, '9'); // longer than the guide number's column: not saved
+    auto resumenes = [] {
+        std::vector<std::string> r;
+        for (const std::string& l : lineas_del_dia())
+            if (l.find("] Resumen ") != std::string::npos) r.push_back(l);
+        return r;
+    };
+    escribo(entrada, "y.xml", "Y1\n");
+    ASSERT_TRUE(p->lote(ClaseArchivo::YUMO));
+    escribo(entrada, "j.xml", "J1\n" + larga + "\n");
+    escribo(entrada, "k.xml", "FALLA\n");
+    EXPECT_FALSE(p->lote(ClaseArchivo::JRX));
+    EXPECT_TRUE(p->importar_guias());
+    {
+        // A step another run held did nothing: no summary hides that run's own.
+        BloqueoAjeno otra(ClaseArchivo::YUMO);
+        EXPECT_FALSE(p->lote(ClaseArchivo::YUMO));
+    }
+    set_ini("IMPORTACION.INI", "VIAJES", "IN", "");
+    EXPECT_FALSE(p->lote(ClaseArchivo::VIAJES));
+    EXPECT_EQ(resumenes(),
+              (std::vector<std::string>{
+                  "[yumo] Resumen " + pid + " estado=0 grabadas=0 no_grabadas=0 rechazados=0",
+                  "[jrx] Resumen " + pid + " estado=3 grabadas=0 no_grabadas=0 rechazados=1",
+                  // One line per kind the save run saved, each with its own guides.
+                  "[jrx] Resumen " + pid + " estado=4 grabadas=1 no_grabadas=1 rechazados=0",
+                  "[yumo] Resumen " + pid + " estado=4 grabadas=1 no_grabadas=0 rechazados=0",
+                  "[viajes] Resumen " + pid + " estado=3 grabadas=0 no_grabadas=0 rechazados=0"}));
+    const std::vector<std::string> dia = lineas_del_dia();
+    for (const std::string esperada :
+         {"[jrx] falla de prueba", "[viajes] Configuracion incompleta: VIAJES IN no es una carpeta valida"})
+        EXPECT_NE(std::find(dia.begin(), dia.end(), esperada), dia.end()) << esperada;
+    // The boxes themselves are shown as before.
+    EXPECT_EQ(dialogos.errores.front(), "falla de prueba");
 }
 
 TEST(ClasesDeArchivo, NamesOfTheKinds) {

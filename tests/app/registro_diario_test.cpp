@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace rez;
@@ -162,13 +163,33 @@ TEST_P(RegistroDiarioTest, AWindowRunAndAHeadlessRunAreBothInTheDailyFileInOrder
     // The pane is cleared when the batch starts; the file keeps the line before it.
     agrego(esperadas, de_clase("jrx", {"Limpiando temporales", "Buscando archivos en " + entrada,
                                        "Se encontraron 1 de archivos", "Procesando archivo: mov.txt"}));
+    // Each step closes with its kind's summary, carrying the process that ran it.
+    const std::string pid = "pid=" + std::to_string(::getpid());
+    agrego(esperadas,
+           de_clase("jrx", {"Resumen " + pid + " estado=0 grabadas=0 no_grabadas=0 rechazados=0"}));
     agrego(esperadas, de_clase("importar", {"Guia: G1 ingresada correctamente",
                                             "Guia: G2 ingresada correctamente", "Proceso finalizado"}));
+    agrego(esperadas,
+           de_clase("jrx", {"Resumen " + pid + " estado=0 grabadas=2 no_grabadas=0 rechazados=0"}));
     // The headless run's lines are its standard output, each with what it belonged to.
     const std::size_t inicio_consola = esperadas.size();
     for (const std::string& l : r.salida)
         esperadas.push_back({"", l});
-    const std::vector<LineaRegistro> vistas = lineas_registradas();
+    std::vector<LineaRegistro> vistas = lineas_registradas();
+    // The headless run's summaries are not on its standard output: checked apart.
+    std::vector<std::string> resumenes_consola;
+    for (std::size_t i = std::min(inicio_consola, vistas.size()); i < vistas.size();) {
+        if (vistas[i].texto.rfind("Resumen pid=", 0) != 0) {
+            ++i;
+            continue;
+        }
+        resumenes_consola.push_back("[" + vistas[i].clase + "] " +
+                                    vistas[i].texto.substr(vistas[i].texto.find(" estado=") + 1));
+        vistas.erase(vistas.begin() + static_cast<long>(i));
+    }
+    EXPECT_EQ(resumenes_consola,
+              (std::vector<std::string>{"[jrx] estado=0 grabadas=0 no_grabadas=0 rechazados=0",
+                                        "[jrx] estado=0 grabadas=0 no_grabadas=0 rechazados=0"}));
     ASSERT_EQ(vistas.size(), esperadas.size()) << ::testing::PrintToString(vistas);
     for (std::size_t i = inicio_consola; i < esperadas.size(); ++i)
         esperadas[i].clase = vistas[i].clase;

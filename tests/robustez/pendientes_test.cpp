@@ -4,6 +4,7 @@
 // is reached by something the test holds: on PostgreSQL the row of a recorded guide the file
 // takes over (the save stops inside that guide), on SQLite the program's own output, which the
 // test stops reading (it stops between two guides).
+#include "archivo_cambiante.h"
 #include "bloqueo_ajeno.h"
 #include "hijo_en_curso.h"
 #include "lote_yumo.h"
@@ -295,7 +296,8 @@ TEST_P(PendientesTest, UnXmlMalFormadoVaARechazados) {
 }
 
 // Settling: a copy that kept the sender's old modification time, and a file dated in the future,
-// are both new by their status-change time, and are left for a later run with their reason.
+// are new by their status-change time; still being copied once the run's wait is over, they are
+// left for a later run with their reason.
 TEST_P(PendientesTest, ElReposoMiraCuandoLlegoElArchivo) {
     struct Caso {
         const char* nombre;
@@ -303,16 +305,17 @@ TEST_P(PendientesTest, ElReposoMiraCuandoLlegoElArchivo) {
         const char* motivo;
     };
     const Caso casos[] = {
-        {"viejo.xml", -30L * 24 * 3600, "modificado hace menos de 3600 segundos"},
-        {"futuro.xml", 30L * 24 * 3600, "con fecha futura, copiado hace menos de 3600 segundos"},
+        {"viejo.xml", -30L * 24 * 3600, "modificado hace menos de 1 segundos"},
+        {"futuro.xml", 30L * 24 * 3600, "con fecha futura, copiado hace menos de 1 segundos"},
     };
     const std::string muestra = leo_archivo(source_path("samples/yumo/yumo_20240311.xml"));
+    std::vector<std::unique_ptr<ArchivoCambiante>> copiandose;
     for (const Caso& c : casos) {
         escribo_archivo(entrada + "/" + c.nombre, muestra);
-        fs::last_write_time(entrada + "/" + c.nombre,
-                            fs::file_time_type::clock::now() + std::chrono::seconds(c.desplazamiento));
+        copiandose.push_back(std::make_unique<ArchivoCambiante>(entrada + "/" + c.nombre, c.desplazamiento));
     }
-    const Corrida r = corro_programa({alias(), "--lote=yumo", "--reposo=3600"}, 300);
+    const Corrida r = corro_programa({alias(), "--lote=yumo", "--reposo=1"}, 300);
+    copiandose.clear();
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     for (const Caso& c : casos) {

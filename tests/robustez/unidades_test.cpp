@@ -3,6 +3,7 @@
 // command line they hold, run as the service manager would run it, imports and exits as a
 // scheduler must read it.
 #include "proceso.h"
+#include "unidades_usuario.h"
 #include "util/InifilesX.h"
 #include "util/text.h"
 
@@ -17,24 +18,6 @@ using namespace rez;
 using namespace rez::test;
 
 namespace {
-
-const char* const kClases[] = {"jrx", "yumo", "viajes", "preAlerta", "eShop"};
-
-std::string carpeta_unidades() {
-    return std::string(std::getenv("XDG_CONFIG_HOME")) + "/systemd/user";
-}
-
-// Runs `orden` through the shell; its exit status, with both outputs in `salida`.
-int corro_shell(const std::string& orden, std::string& salida) {
-    const std::string archivo = scratch_folder() + "/shell_salida.txt";
-    const int r = std::system((orden + " >'" + archivo + "' 2>&1").c_str());
-    salida = leo_archivo(archivo);
-    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-}
-
-int corro_ayudante(std::string& salida) {
-    return corro_shell("bash '" + source_path("packaging/rezadavede-unidades") + "'", salida);
-}
 
 // The value of the first line "clave=..." of a unit file's text.
 std::string valor(const std::string& unidad, const std::string& clave) {
@@ -53,22 +36,6 @@ std::vector<std::string> palabras(const std::string& s) {
         i = fin + 1;
     }
     return out;
-}
-
-// The tests' data sources with one more, the default alias the units start with, naming the
-// engine's test database: the operator's own odbc.ini holds that entry.
-std::string odbc_con_dbcourier(Engine motor) {
-    const std::string todas = leo_archivo(std::getenv("ODBCINI"));
-    const std::string seccion = "[" + alias_for(motor) + "]\n";
-    const std::size_t desde = todas.find(seccion);
-    if (desde == std::string::npos) return "";
-    const std::size_t hasta = todas.find("\n[", desde + 1);
-    const std::string ruta = scratch_folder() + "/odbc_dbcourier.ini";
-    escribo_archivo(ruta, todas + "\n[DBCOURIER]\n" +
-                              todas.substr(desde + seccion.size(), hasta == std::string::npos
-                                                                       ? std::string::npos
-                                                                       : hasta + 1 - desde - seccion.size()));
-    return ruta;
 }
 
 // Runs the service instance of `clase` as the service manager would: its ExecStart with "%i"
@@ -115,25 +82,14 @@ protected:
     void SetUp() override {
         ProcesoTest::SetUp();
         if (IsSkipped()) return;
-        fs::remove_all(carpeta_unidades());
-        fs::create_directories(carpeta_unidades());
-        // The template and its timer as installed, the service starting the program just built.
-        for (const char* u : {"rezadavede@.service", "rezadavede@.timer"})
-            fs::copy_file(std::string(REZ_BINARY_DIR) + "/systemd/" + u, carpeta_unidades() + "/" + u);
-        for (const char* k : kClases)
-            fs::create_directories(entrada + "_" + k);
-        set_ini("IMPORTACION.INI", "JRX", "IN", entrada + "_jrx");
-        set_ini("IMPORTACION.INI", "YUMO", "IN", entrada + "_yumo");
-        set_ini("IMPORTACION.INI", "VIAJES", "IN", entrada + "_viajes");
-        set_ini("IMPORTACION.INI", "PREALERTA", "IN", entrada + "_preAlerta");
-        set_ini("IMPORTACION.INI", "ESHOP", "IN", entrada + "_eShop");
+        preparo_unidades(entrada);
     }
 };
 
 TEST_P(UnidadesTest, TheHelperWritesAPathUnitPerKindAndTheOperatorsFolders) {
     std::string salida;
     ASSERT_EQ(corro_ayudante(salida), 0) << salida;
-    for (const char* clase : kClases) {
+    for (const char* clase : kClasesUnidades) {
         SCOPED_TRACE(clase);
         const std::string unidad = leo_archivo(carpeta_unidades() + "/rezadavede-" + clase + ".path");
         EXPECT_EQ(valor(unidad, "PathChanged"), entrada + "_" + clase);
@@ -171,7 +127,7 @@ TEST_P(UnidadesTest, TheUnitsVerify) {
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     std::string unidades;
-    for (const char* clase : kClases)
+    for (const char* clase : kClasesUnidades)
         unidades += std::string(" rezadavede-") + clase + ".path rezadavede@" + clase +
                     ".service rezadavede@" + clase + ".timer";
     // Warnings (an unknown key, a program that is not there) leave the status 0: none may appear.
@@ -193,7 +149,7 @@ TEST_P(UnidadesTest, TheServicesCommandLineImportsAndAFailureIsAFailedUnit) {
         << servicio;
 
     // A file an earlier run left pending is read without the settle time; one copied just now
-    // keeping the sender's time of a minute ago waits for it.
+    // keeping the sender's time of a minute ago is waited for, then read.
     const std::string yumo = entrada + "_yumo";
     rez::set_ini("IMPORTACION.INI", "YUMO", "TEMP", temporal);
     fs::create_directories(temporal + "/Pendientes/yumo");
@@ -205,10 +161,8 @@ TEST_P(UnidadesTest, TheServicesCommandLineImportsAndAFailureIsAFailedUnit) {
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/yumo.xml.pro"));
-    EXPECT_TRUE(
-        contiene(r.salida_std, "Se deja para la proxima corrida 'nuevo.xml': modificado hace menos de"))
-        << r.salida_std;
-    EXPECT_TRUE(fs::exists(yumo + "/nuevo.xml"));
+    EXPECT_TRUE(contiene(r.salida_std, "Procesando archivo: nuevo.xml")) << r.salida_std;
+    EXPECT_FALSE(fs::exists(yumo + "/nuevo.xml"));
 
     // A workbook that cannot be read ends the batch: status 3, a failed unit in the journal.
     rez::set_ini("IMPORTACION.INI", "PREALERTA", "TEMP", temporal);

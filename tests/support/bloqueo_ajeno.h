@@ -15,6 +15,8 @@ public:
     explicit BloqueoAjeno(ClaseArchivo clase)
         : fd_(::open(ruta_bloqueo(clase).c_str(), O_RDWR | O_CREAT, 0600)) {
         if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("bloqueo de prueba");
+        // As a real holder does: whoever looks sees this process at work.
+        anoto_pid(fd_);
     }
     ~BloqueoAjeno() { suelto(); }
     BloqueoAjeno(const BloqueoAjeno&) = delete;

@@ -16,6 +16,15 @@ namespace rez {
 // The lock file of a kind in the state folder.
 std::string ruta_bloqueo(ClaseArchivo clase);
 
+// The holder writes its process id into the lock file, so that anyone can tell a run in
+// progress without taking the lock (taking it would make that run's own start fail).
+void anoto_pid(int fd);
+// Emptied before the lock is let go: a file that names nobody is a kind nobody holds.
+void borro_pid(int fd);
+// The process that holds the lock file `ruta`, 0 when none: the file names none, or names a
+// process that is gone (killed while it held it).
+long pid_en_curso(const std::string& ruta);
+
 class BloqueoClases {
 public:
     BloqueoClases() = default;

@@ -58,16 +58,24 @@ std::vector<std::string> archivos_pendientes(const std::string& dir_temp, const 
     return r.nombres;
 }
 
+namespace {
+// The last moment the file was written or copied, by the rule of sin_asentar.
+const timespec& ultimo_cambio(const struct stat& st, const timespec& ahora) {
+    if (segundos_entre(ahora, st.st_mtim) > 0) return st.st_ctim;
+    return segundos_entre(st.st_mtim, st.st_ctim) > 0 ? st.st_ctim : st.st_mtim;
+}
+} // namespace
+
 std::string sin_asentar(const struct stat& st, int segundos, const timespec& ahora) {
+    if (falta_asentar(st, segundos, ahora) <= 0) return "";
     const std::string n = std::to_string(segundos);
-    if (segundos_entre(ahora, st.st_mtim) > 0) {
-        if (segundos_entre(st.st_ctim, ahora) < segundos)
-            return "con fecha futura, copiado hace menos de " + n + " segundos";
-        return "";
-    }
-    const timespec& ultimo = segundos_entre(st.st_mtim, st.st_ctim) > 0 ? st.st_ctim : st.st_mtim;
-    if (segundos_entre(ultimo, ahora) < segundos) return "modificado hace menos de " + n + " segundos";
-    return "";
+    if (segundos_entre(ahora, st.st_mtim) > 0)
+        return "con fecha futura, copiado hace menos de " + n + " segundos";
+    return "modificado hace menos de " + n + " segundos";
+}
+
+double falta_asentar(const struct stat& st, int segundos, const timespec& ahora) {
+    return segundos - segundos_entre(ultimo_cambio(st, ahora), ahora);
 }
 
 bool CaminoArchivos::esperan(ClaseArchivo clase) const {
@@ -193,6 +201,7 @@ void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_t
         return;
     }
     w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
+    rechazados_.push_back(nombre);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 

@@ -25,6 +25,8 @@ std::vector<std::string> archivos_pendientes(const std::string& dir_temp, const 
 // new by the second), or by the status-change time alone when the modification time is in the
 // future. "" when it has been left alone `segundos` already.
 std::string sin_asentar(const struct stat& st, int segundos, const timespec& ahora);
+// The seconds still to go until sin_asentar finds it settled; 0 or less when it is.
+double falta_asentar(const struct stat& st, int segundos, const timespec& ahora);
 
 // A guide a save run could not write, and why.
 struct GuiaNoGrabada {
@@ -72,6 +74,9 @@ public:
     // rejected file is all or nothing); the files that shared one of them wait for their next
     // reading. The number of guides that left.
     int deshago_lectura(const std::string& nombre);
+    // The files sent to Rechazados since the last call of olvido_rechazados, by name.
+    const std::vector<std::string>& rechazados() const { return rechazados_; }
+    void olvido_rechazados() { rechazados_.clear(); }
     // Manifest entries that only a file read in vain created: the save run skips them.
     bool descartado(const ItemManif* m) const;
 
@@ -95,6 +100,7 @@ private:
     Trabajo& w_;
     std::vector<ArchivoLeido> leidos_;
     std::vector<const ItemManif*> descartados_;
+    std::vector<std::string> rechazados_;
     int manifiestos_antes_ = 0;
     long siguiente_ = 0;
 };

@@ -90,6 +90,9 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     if (!pasos_de_linea(argumentos, pasos, mensaje) || !sin_guias_descartadas(pasos, mensaje) ||
         !reposo_de_linea(argumentos, reposo, mensaje)) {
         std::cerr << mensaje << std::endl;
+        // A scheduler's line that never runs is said in the day's file too.
+        RegistroDiario registro;
+        registro.escribo(limpio_linea_log(mensaje));
         return kArgumentosMalos;
     }
     PantallaConsola pantalla;
@@ -110,6 +113,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     }
     if (!app.inicio(argumentos)) return kSinConexion;
     app.principal().rechazo_archivos_no_grabados(true);
+    app.principal().estado_de_corrida(app.inicio_con_error() ? kLoteConError : kTodoBien);
     app.principal().reposo(reposo);
     int salida = app.inicio_con_error() ? kLoteConError : kTodoBien;
     bool sin_grabar = false;

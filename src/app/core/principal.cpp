@@ -1,7 +1,9 @@
 #include "app/core/principal.h"
 
 #include "app/core/archivos_fuente.h"
+#include "app/core/consola.h"
 #include "app/core/estado_filas.h"
+#include "app/core/resumen_corrida.h"
 #include "app/core/senales.h"
 #include "util/InifilesX.h"
 #include "util/avance_lectura.h"
@@ -9,12 +11,16 @@
 #include "util/funcionesX.h"
 #include "util/text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <time.h>
+#include <unistd.h>
 
 namespace rez {
 
@@ -161,6 +167,13 @@ void Principal::suelto_libres() {
 }
 
 bool Principal::lote(ClaseArchivo clase) {
+    camino_.olvido_rechazados();
+    const bool bien = lote_paso(clase);
+    anoto_resumenes({clase}, bien ? kTodoBien : kLoteConError, false);
+    return bien;
+}
+
+bool Principal::lote_paso(ClaseArchivo clase) {
     const DefinicionClase& d = definicion(clase);
     registro_.clase(d.clave);
     ocupada_.clear();
@@ -216,12 +229,14 @@ int Principal::vacio_coleccion() {
     w_.ItemC = nullptr;
     w_.ItemCAux = nullptr;
     camino_.olvido();
+    clases_en_coleccion_.clear();
     return n;
 }
 
 void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     const DefinicionClase& d = definicion(clase);
     const int descartadas = d.vacia_coleccion ? vacio_coleccion() : 0;
+    clases_en_coleccion_.insert(clase);
     // A save run since the last batch may have taken blanks out of numbers the look-ups know.
     w_.obj.ManifImp->reviso_numeros();
     w_.muestroDato("Limpiando temporales");
@@ -238,14 +253,8 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     for (const std::string& nombre : archivos_pendientes(w_.dir_temp, d.clave))
         if (!camino_.es_propio(pendientes + "/" + nombre)) retomados.push_back(nombre);
     w_.muestroDato("Buscando archivos en " + w_.dir_in);
-    ArchivosFuente encontrados = listo_archivos(w_.dir_in, w_.extension);
-    if (!encontrados.motivo.empty())
-        w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " +
-                       encontrados.motivo);
-    for (const std::string& enlace : encontrados.enlaces)
-        w_.muestroDato("Se omite el enlace simbolico " + StrQuoted(enlace));
-    w_.archivos = std::move(encontrados.nombres);
-    if (reposo_ > 0) dejo_los_recientes();
+    const std::vector<std::string> listados = archivos_de_entrada();
+    w_.archivos = reposo_ > 0 ? asentados(listados) : listados;
     const int cantidad = static_cast<int>(w_.archivos.size());
     w_.muestroDato("Se encontraron " + std::to_string(cantidad) + " de archivos");
     if (d.id_placeholder) w_.*(d.id_placeholder) = d.valor_placeholder;
@@ -263,25 +272,63 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         w_.muestroDato("Procesando archivo: " + nombre);
         if (!leo_archivo(importador, w_.dir_in, nombre, clase)) return;
     }
+    // Nothing watches the folder while an unattended run works: what arrived meanwhile is
+    // taken too, within the run's bound.
+    std::set<std::string> vistos(listados.begin(), listados.end());
+    while (reposo_ > 0 && espera_restante_ > 0) {
+        std::vector<std::string> nuevos;
+        for (const std::string& nombre : archivos_de_entrada())
+            if (vistos.insert(nombre).second) nuevos.push_back(nombre);
+        if (nuevos.empty()) break;
+        for (const std::string& nombre : asentados(nuevos)) {
+            w_.archivos.push_back(nombre);
+            w_.muestroDato("Procesando archivo: " + nombre);
+            if (!leo_archivo(importador, w_.dir_in, nombre, clase)) return;
+        }
+    }
     w_.pantalla.progreso(total * kPasosPorArchivo, total * kPasosPorArchivo);
 }
 
-void Principal::dejo_los_recientes() {
-    timespec ahora{};
-    ::clock_gettime(CLOCK_REALTIME, &ahora);
-    std::vector<std::string> quedan;
-    for (const std::string& nombre : w_.archivos) {
-        struct stat st {};
-        const std::string motivo =
-            ::lstat((w_.dir_in + "/" + nombre).c_str(), &st) == 0 ? sin_asentar(st, reposo_, ahora) : "";
-        // Still being copied or uploaded, maybe: the next run takes it whole.
-        if (!motivo.empty()) {
-            w_.muestroDato("Se deja para la proxima corrida " + StrQuoted(nombre) + ": " + motivo);
-            continue;
+std::vector<std::string> Principal::archivos_de_entrada() {
+    ArchivosFuente encontrados = listo_archivos(w_.dir_in, w_.extension);
+    if (!encontrados.motivo.empty())
+        w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " +
+                       encontrados.motivo);
+    for (const std::string& enlace : encontrados.enlaces)
+        w_.muestroDato("Se omite el enlace simbolico " + StrQuoted(enlace));
+    return std::move(encontrados.nombres);
+}
+
+std::vector<std::string> Principal::asentados(const std::vector<std::string>& nombres) {
+    // Why each file is not settled yet ("" when it is); a file gone meanwhile has nothing to wait for.
+    std::vector<std::string> motivos(nombres.size());
+    for (;;) {
+        timespec ahora{};
+        ::clock_gettime(CLOCK_REALTIME, &ahora);
+        double falta = 0;
+        for (std::size_t i = 0; i < nombres.size(); ++i) {
+            struct stat st {};
+            motivos[i].clear();
+            if (::lstat((w_.dir_in + "/" + nombres[i]).c_str(), &st) != 0) continue;
+            motivos[i] = sin_asentar(st, reposo_, ahora);
+            if (!motivos[i].empty()) falta = std::max(falta, falta_asentar(st, reposo_, ahora));
         }
-        quedan.push_back(nombre);
+        if (falta <= 0 || espera_restante_ <= 0 || senal_recibida()) break;
+        // A little at a time: a signal stops the wait, and a file still being written shows.
+        const double paso = std::min({falta, espera_restante_, 0.25});
+        const auto antes = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(paso));
+        espera_restante_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
     }
-    w_.archivos = std::move(quedan);
+    std::vector<std::string> quedan;
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        // Still being copied or uploaded, maybe: the next run takes it whole.
+        if (!motivos[i].empty())
+            w_.muestroDato("Se deja para la proxima corrida " + StrQuoted(nombres[i]) + ": " + motivos[i]);
+        else
+            quedan.push_back(nombres[i]);
+    }
+    return quedan;
 }
 
 int Principal::guias_en_coleccion() const {
@@ -297,6 +344,7 @@ int Principal::guias_en_coleccion() const {
 
 bool Principal::leo_archivo(Importador importador, const std::string& carpeta, const std::string& nombre,
                             ClaseArchivo clase) {
+    clase_de_archivo_[nombre] = clase;
     camino_.empiezo_lectura();
     pantalla_.vigilo("Error al leer el XML");
     try {
@@ -339,8 +387,68 @@ void Principal::me_detengo() {
                    " guias sin grabar; sus archivos quedan pendientes");
 }
 
+std::set<ClaseArchivo> Principal::clases_leidas() const {
+    std::set<ClaseArchivo> clases;
+    for (const ArchivoLeido& a : camino_.leidos())
+        clases.insert(a.clase);
+    return clases;
+}
+
 bool Principal::importar_guias() {
+    camino_.olvido_rechazados();
+    // The kinds whose batches filled the collection, also those that found nothing to read.
+    std::set<ClaseArchivo> clases = clases_leidas();
+    clases.insert(clases_en_coleccion_.begin(), clases_en_coleccion_.end());
+    const bool bien = importar_paso();
+    const int estado = !bien ? kLoteConError : resumen_.no_grabadas > 0 ? kGuiasSinGrabar : kTodoBien;
+    anoto_resumenes(clases, estado, true);
+    return bien;
+}
+
+void Principal::anoto_resumenes(const std::set<ClaseArchivo>& clases, int estado, bool grabacion) {
+    if (!ocupada_.empty()) return;
+    // A guide or file of a kind the step did not take (none known) counts for its only kind.
+    auto clase_de = [&](const std::string& archivo, ClaseArchivo& clase) {
+        if (auto c = clase_de_archivo_.find(archivo);
+            c != clase_de_archivo_.end() && clases.count(c->second)) {
+            clase = c->second;
+            return true;
+        }
+        if (clases.size() != 1) return false;
+        clase = *clases.begin();
+        return true;
+    };
+    struct Cuenta {
+        int grabadas = 0, no_grabadas = 0, rechazados = 0;
+    };
+    std::map<ClaseArchivo, Cuenta> cuentas;
+    ClaseArchivo c = ClaseArchivo::JRX;
+    if (grabacion) {
+        for (const auto& [archivo, n] : grabadas_por_archivo_)
+            if (clase_de(archivo, c)) cuentas[c].grabadas += n;
+        for (const GuiaNoGrabada& g : resumen_.sin_grabar)
+            if (clase_de(g.archivo, c)) ++cuentas[c].no_grabadas;
+    }
+    for (const std::string& archivo : camino_.rechazados())
+        if (clase_de(archivo, c)) ++cuentas[c].rechazados;
+    if (estado_corrida_) {
+        // An error outweighs unsaved guides, as in the exit status.
+        if (*estado_corrida_ == kLoteConError || estado == kLoteConError)
+            estado = kLoteConError;
+        else if (*estado_corrida_ == kGuiasSinGrabar)
+            estado = kGuiasSinGrabar;
+        estado_corrida_ = estado;
+    }
+    for (ClaseArchivo clase : clases) {
+        const Cuenta& n = cuentas[clase];
+        registro_.escribo_como(definicion(clase).clave, texto_resumen_corrida(::getpid(), estado, n.grabadas,
+                                                                              n.no_grabadas, n.rechazados));
+    }
+}
+
+bool Principal::importar_paso() {
     resumen_ = {};
+    grabadas_por_archivo_.clear();
     registro_.clase("importar");
     ocupada_.clear();
     detenida_ = false;
@@ -356,10 +464,7 @@ bool Principal::importar_guias() {
     try {
         // The kinds whose files wait for the guides it saves (already held unless the
         // collection was emptied meanwhile).
-        std::set<ClaseArchivo> clases;
-        for (const ArchivoLeido& a : camino_.leidos())
-            clases.insert(a.clase);
-        if (!tomo(clases)) return false;
+        if (!tomo(clases_leidas())) return false;
         grabo_sin_proteccion();
         bien = !detenida_;
     } catch (const std::exception& e) {
@@ -439,6 +544,7 @@ bool Principal::grabo_guia(ItemConoc& c) {
     if (resultado == 2) {
         w_.muestroDato("Guia: " + guia.numero + " ingresada correctamente");
         ++resumen_.grabadas;
+        ++grabadas_por_archivo_[c.archivo];
         return true;
     }
     anoto_no_grabada(c, !es_espera(guia.motivo_no_grabada));

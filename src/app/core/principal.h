@@ -5,11 +5,13 @@
 #include "app/core/bloqueo_clase.h"
 #include "app/core/camino_archivo.h"
 #include "app/core/clases.h"
+#include "app/core/dialogos_registrados.h"
 #include "app/core/pantalla_registrada.h"
 #include "app/core/registro_diario.h"
 #include "importers/trabajo.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,9 +75,14 @@ public:
     // Whether a signal or a lost database stopped the last batch or save run: nothing more
     // should run.
     bool detenida() const { return detenida_; }
-    // Files modified less than `segundos` ago are left in the input folder for the next batch:
-    // a file that is still being copied fires the unattended run before it is whole.
-    void reposo(int segundos) { reposo_ = segundos; }
+    // A file written less than `segundos` ago may still be being copied: the run waits for it to
+    // settle, three times `segundos` at most in all, and leaves what is still changing then in
+    // the input folder for the next run. Nothing watches the folder while the run works, so it
+    // also takes, within the same bound, the files that arrived while it read the others.
+    void reposo(int segundos) {
+        reposo_ = segundos;
+        espera_restante_ = 3.0 * segundos;
+    }
     // Without a window nobody keeps unsaved guides for another try: the save run then sends a
     // file that added to a guide the database refused to "Rechazados".
     void rechazo_archivos_no_grabados(bool si) { rechaza_no_grabados_ = si; }
@@ -83,14 +90,28 @@ public:
     const CaminoArchivos& camino() const { return camino_; }
     // Unsaved guides in the collection.
     int guias_en_coleccion() const;
+    // Without a window the process is the run: each step's summary carries the status the
+    // process has so far (starting from `inicial`), so that a kind's last summary says how the
+    // whole run ended. In the window each step is a run of its own.
+    void estado_de_corrida(int inicial) { estado_corrida_ = inicial; }
 
 private:
+    bool lote_paso(ClaseArchivo clase);
+    bool importar_paso();
+    // The kinds of the files whose guides are in the collection.
+    std::set<ClaseArchivo> clases_leidas() const;
+    // The daily log's closing line of a step for each kind of `clases`, unless another run held
+    // them (the step did nothing); `grabacion`: whether it is the save run, whose guides count.
+    void anoto_resumenes(const std::set<ClaseArchivo>& clases, int estado, bool grabacion);
     // Takes the locks of `clases`; false, said in the log, when another run holds one.
     bool tomo(const std::set<ClaseArchivo>& clases);
     // Reads the kind's folders into the run's fields only when a batch can work on them.
     bool carpetas_validas(const DefinicionClase& d);
-    // Leaves out of the batch's list the files not settled yet, with a line each.
-    void dejo_los_recientes();
+    // The files of `nombres` (in the input folder) once settled, waiting for them within what is
+    // left of the run's bound; those still changing then are left, with a line each.
+    std::vector<std::string> asentados(const std::vector<std::string>& nombres);
+    // The input folder's source files, its links said in the log.
+    std::vector<std::string> archivos_de_entrada();
     void lote_sin_proteccion(ClaseArchivo clase);
     // Empties the collection for a kind that starts afresh; the unsaved guides dropped.
     int vacio_coleccion();
@@ -112,6 +133,7 @@ private:
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
     RegistroDiario registro_;
+    DialogosRegistrados dialogos_{registro_};
     PantallaRegistrada pantalla_;
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
@@ -124,6 +146,14 @@ private:
     bool xml_con_error_ = false;
     std::string ocupada_;
     int reposo_ = 0;
+    double espera_restante_ = 0;
+    // The kinds whose batches filled the collection since it was last emptied.
+    std::set<ClaseArchivo> clases_en_coleccion_;
+    // The kind whose batch read each file: each kind's share of a step's summary.
+    std::map<std::string, ClaseArchivo> clase_de_archivo_;
+    // The last save run's saved guides by the source file they were read from.
+    std::map<std::string, int> grabadas_por_archivo_;
+    std::optional<int> estado_corrida_;
 };
 
 } // namespace rez

@@ -6,6 +6,7 @@
 #include "util/state_files.h"
 #include "util/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -46,11 +47,27 @@ bool dia_de_archivo(const std::string& nombre, long& dia) {
     return true;
 }
 
+std::vector<std::string> archivos_de_registro(const std::string& carpeta) {
+    std::vector<std::pair<long, std::string>> dias;
+    if (DIR* d = ::opendir(carpeta.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            long dia = 0;
+            if (dia_de_archivo(e->d_name, dia)) dias.push_back({dia, e->d_name});
+        }
+        ::closedir(d);
+    }
+    std::sort(dias.rbegin(), dias.rend());
+    std::vector<std::string> nombres;
+    for (const auto& [dia, nombre] : dias)
+        nombres.push_back(nombre);
+    return nombres;
+}
+
 RegistroDiario::~RegistroDiario() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void RegistroDiario::escribo(const std::string& texto) {
+void RegistroDiario::escribo_como(const std::string& clase, const std::string& texto) {
     const std::tm ahora = local(std::time(nullptr));
     const std::string fecha = con_formato(ahora, "%Y-%m-%d");
     std::string motivo;
@@ -60,7 +77,7 @@ void RegistroDiario::escribo(const std::string& texto) {
     }
     // One write per line: another process appending to the same day's file (the window beside
     // an unattended run) never cuts into it.
-    const std::string linea = con_formato(ahora, "%H:%M:%S") + " [" + clase_ + "] " + texto + "\n";
+    const std::string linea = con_formato(ahora, "%H:%M:%S") + " [" + clase + "] " + texto + "\n";
     if (!escribo_todo(fd_, linea.data(), linea.size()))
         fallo(carpeta_registro() + "/" + fecha + ".log: " + std::strerror(errno));
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rez {
 
@@ -15,6 +16,8 @@ std::string carpeta_registro();
 // The day of a daily file's name "AAAA-MM-DD.log" as a date's day number (days from 1899-12-30);
 // false when the name is not one (another file the folder may hold is never taken for one).
 bool dia_de_archivo(const std::string& nombre, long& dia);
+// The daily files of `carpeta` ("AAAA-MM-DD.log"), newest first; nothing is created.
+std::vector<std::string> archivos_de_registro(const std::string& carpeta);
 
 class RegistroDiario {
 public:
@@ -28,7 +31,10 @@ public:
     void clase(std::string clase) { clase_ = std::move(clase); }
     // Who hears the first failure to write; without one it is not said.
     void al_fallar(std::function<void(const std::string&)> aviso) { aviso_ = std::move(aviso); }
-    void escribo(const std::string& texto);
+    void escribo(const std::string& texto) { escribo_como(clase_, texto); }
+    // A line of `clase` without changing what the next lines belong to: a save run's summary
+    // of each kind it saved.
+    void escribo_como(const std::string& clase, const std::string& texto);
     // Removes the daily files whose name's date is more than `dias` days before the local date
     // of `ahora`.
     void limpio_viejos(std::time_t ahora, int dias = 90);

@@ -1,12 +1,19 @@
 #include "app/gui/formPrincipal.h"
 
 #include "app/core/consola.h"
+#include "app/core/estado_clases.h"
 #include "app/gui/formConfig.h"
+#include "app/gui/formRegistro.h"
 #include "app/gui/protegido.h"
+#include "util/InifilesX.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -15,6 +22,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace rez {
@@ -32,6 +41,8 @@ const struct {
 // A repaint at most this often while a batch keeps the window busy: every line is still
 // appended at once, and the pane shows them in bursts instead of one paint per line.
 constexpr int kRefrescoMs = 40;
+// The status line is read again this often: the unattended runs do not tell the window.
+constexpr int kEstadoMs = 60 * 1000;
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(const std::vector<std::string>& argumentos,
@@ -43,6 +54,10 @@ TfrmPrincipal::TfrmPrincipal(const std::vector<std::string>& argumentos,
     app_ = std::make_unique<Aplicacion>(*this, std::move(importadores));
     conectado_ = app_->inicio(argumentos);
     vuelco_log();
+    refresco_estado();
+    auto* reloj = new QTimer(this);
+    connect(reloj, &QTimer::timeout, this, &TfrmPrincipal::refresco_estado);
+    reloj->start(kEstadoMs);
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
@@ -107,7 +122,13 @@ void TfrmPrincipal::armo_ventana() {
     btnImportar->setObjectName(QStringLiteral("btnImportar"));
     connect(btnImportar, &QPushButton::clicked, this, &TfrmPrincipal::importar);
     fila_abajo->addWidget(btnImportar);
-    fila_abajo->addStretch();
+    lblEstado = new QLabel(abajo);
+    lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    // Names of kinds and counts only, never rich text.
+    lblEstado->setTextFormat(Qt::PlainText);
+    // A long line is cut at the window's edge (whole in its tooltip), never widens the window.
+    lblEstado->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fila_abajo->addWidget(lblEstado, 1);
     vertical->addWidget(abajo);
     setCentralWidget(central);
 
@@ -116,6 +137,18 @@ void TfrmPrincipal::armo_ventana() {
     config->setObjectName(QStringLiteral("accConfiguracion"));
     config->setShortcut(QKeySequence(Qt::Key_F4));
     connect(config, &QAction::triggered, this, &TfrmPrincipal::configuracion);
+    QAction* registro = archivo->addAction(QStringLiteral("Registro diario"));
+    registro->setObjectName(QStringLiteral("accRegistro"));
+    registro->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(registro, &QAction::triggered, this, &TfrmPrincipal::registro);
+    QMenu* rechazados = archivo->addMenu(QStringLiteral("Abrir Rechazados"));
+    for (const auto& b : kBotones) {
+        const DefinicionClase& d = definicion(b.clase);
+        QAction* abrir = rechazados->addAction(QString::fromLatin1(d.seccion));
+        abrir->setObjectName(QStringLiteral("accRechazados_") + QString::fromLatin1(d.clave));
+        const ClaseArchivo clase = b.clase;
+        connect(abrir, &QAction::triggered, this, [this, clase] { abro_rechazados(clase); });
+    }
 
     progreso_ = new QProgressBar(statusBar());
     progreso_->setObjectName(QStringLiteral("progreso"));
@@ -226,6 +259,7 @@ void TfrmPrincipal::lote(ClaseArchivo clase) {
     pulsado->setEnabled(true);
     refresco(true);
     progreso_->setVisible(false);
+    refresco_estado();
     aviso_si_ocupada();
 }
 
@@ -248,7 +282,40 @@ void TfrmPrincipal::importar() {
         b->setEnabled(true);
     refresco(true);
     progreso_->setVisible(false);
+    refresco_estado();
     aviso_si_ocupada();
+}
+
+void TfrmPrincipal::refresco_estado() {
+    protegido([&] {
+        const std::string hoy = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        const QString texto = QString::fromStdString(texto_estado(estado_de_clases(), hoy));
+        lblEstado->setText(texto);
+        lblEstado->setToolTip(texto.split(QStringLiteral("   |   ")).join(QLatin1Char('\n')));
+    });
+}
+
+void TfrmPrincipal::registro() {
+    if (!visor_)
+        visor_ = new TfrmRegistro(this);
+    else
+        visor_->recargo();
+    visor_->show();
+    visor_->raise();
+    visor_->activateWindow();
+}
+
+void TfrmPrincipal::abro_rechazados(ClaseArchivo clase) {
+    const DefinicionClase& d = definicion(clase);
+    const std::string temp = get_ini("IMPORTACION.INI", d.seccion, "TEMP");
+    const QString carpeta = QString::fromStdString(temp) + QStringLiteral("/Rechazados");
+    if (temp.empty() || !QDir(carpeta).exists()) {
+        error("No hay archivos rechazados de " + std::string(d.seccion) + ": no existe la carpeta '" +
+              carpeta.toStdString() + "'");
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(carpeta)))
+        error("No se pudo abrir la carpeta '" + carpeta.toStdString() + "' con el administrador de archivos");
 }
 
 void TfrmPrincipal::configuracion() {

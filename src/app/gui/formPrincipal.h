@@ -14,12 +14,15 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
 namespace rez {
+
+class TfrmRegistro;
 
 class TfrmPrincipal : public QMainWindow, public Pantalla {
     Q_OBJECT
@@ -54,11 +57,19 @@ public:
     QPushButton* btnImportar = nullptr;
     QTableWidget* lista = nullptr;
     QPlainTextEdit* memo = nullptr;
+    // What the unattended side left, per kind (pending and rejected files, last run).
+    QLabel* lblEstado = nullptr;
 
 public slots:
     void lote(ClaseArchivo clase);
     void importar();
     void configuracion();
+    // Reads the status of every kind again into the status line.
+    void refresco_estado();
+    // The daily run log in a read-only viewer (F5).
+    void registro();
+    // The kind's "Rechazados" folder in the desktop's file manager.
+    void abro_rechazados(ClaseArchivo clase);
 
 private:
     void armo_ventana();
@@ -71,6 +82,7 @@ private:
     void aviso_si_ocupada();
 
     std::unique_ptr<DialogosQt> dialogos_;
+    TfrmRegistro* visor_ = nullptr;
     std::unique_ptr<Aplicacion> app_;
     std::map<ClaseArchivo, QPushButton*> botones_;
     QProgressBar* progreso_ = nullptr;

@@ -1,0 +1,176 @@
+// What the window shows of the unattended side: the status line of every kind, the daily run
+// log in a viewer with its days, and a kind's Rechazados folder opened with the desktop.
+#include "app/core/registro_diario.h"
+#include "app/gui/formPrincipal.h"
+#include "app/gui/formRegistro.h"
+#include "util/InifilesX.h"
+#include "ventana_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace rez;
+using namespace rez::test;
+
+// Stands for the desktop's file manager: keeps the folders it was asked to open.
+class GestorDeArchivos : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertas;
+public slots:
+    void abro(const QUrl& url) { abiertas << url; }
+};
+
+namespace {
+
+std::string hoy() {
+    return QDate::currentDate().toString(Qt::ISODate).toStdString();
+}
+
+void escribo(const std::string& ruta, const std::string& texto) {
+    fs::create_directories(fs::path(ruta).parent_path());
+    std::ofstream(ruta, std::ios::app) << texto;
+}
+
+} // namespace
+
+class VentanaDesatendidaTest : public VentanaFixture {
+protected:
+    void SetUp() override {
+        CourierDbTest::SetUp();
+        if (IsSkipped()) return;
+        preparo("vd");
+        // Every kind's temporary folder is this suite's own, and no earlier day's log remains.
+        for (const char* s : {"YUMO", "VIAJES", "PREALERTA", "ESHOP"})
+            set_ini("IMPORTACION.INI", s, "TEMP", temporal + "_" + s);
+        for (const char* s : {"YUMO", "VIAJES", "PREALERTA", "ESHOP"})
+            fs::remove_all(temporal + "_" + s);
+        fs::remove_all(carpeta_registro());
+        db.DeConnect();
+    }
+    std::unique_ptr<TfrmPrincipal> ventana() {
+        return std::make_unique<TfrmPrincipal>(
+            std::vector<std::string>{"/alias=" + alias_for(engine())},
+            std::map<ClaseArchivo, Importador>{{ClaseArchivo::JRX, &una_guia_por_linea}});
+    }
+};
+
+TEST_P(VentanaDesatendidaTest, TheStatusLineSaysWhatEachKindLeftAndFollowsTheWindowsOwnRuns) {
+    {
+        auto v = ventana();
+        ASSERT_TRUE(v->conectado());
+        EXPECT_EQ(v->lblEstado->text(), "") << "nothing to report, nothing shown";
+    }
+    escribo(temporal + "_YUMO/Rechazados/a.xml", "x");
+    escribo(temporal + "_YUMO/Rechazados/b.xml", "x");
+    escribo(carpeta_registro() + "/" + hoy() + ".log",
+            "10:35:40 [yumo] Resumen pid=77 estado=0 grabadas=120 no_grabadas=0 rechazados=2\n");
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    EXPECT_EQ(v->lblEstado->text(), "YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas");
+    // Read again every minute.
+    bool cada_minuto = false;
+    for (QTimer* t : v->findChildren<QTimer*>())
+        cada_minuto = cada_minuto || (t->interval() == 60 * 1000 && t->isActive());
+    EXPECT_TRUE(cada_minuto);
+
+    // The window's own batch and save run are news of their kind at once.
+    std::ofstream(entrada + "/mov.txt") << "G1\nG2\n";
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    const QString tras_lote = v->lblEstado->text();
+    // What needs someone comes first: a long line is cut at the window's edge. The window holds
+    // the kind while its guides wait unsaved.
+    EXPECT_TRUE(tras_lote.startsWith("YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
+                                     "JRX: corrida en curso · última corrida "))
+        << tras_lote.toStdString();
+    EXPECT_TRUE(tras_lote.endsWith(", 0 guías grabadas")) << tras_lote.toStdString();
+    QTest::mouseClick(v->btnImportar, Qt::LeftButton);
+    EXPECT_TRUE(v->lblEstado->text().endsWith(", 2 guías grabadas")) << v->lblEstado->text().toStdString();
+    EXPECT_EQ(v->lblEstado->toolTip().split('\n').size(), 2);
+
+    // What another process changes is seen at the next reading.
+    fs::remove_all(temporal + "_YUMO/Rechazados");
+    escribo(temporal + "_PREALERTA/Pendientes/preAlerta/p.xls", "x");
+    v->refresco_estado();
+    const QString despues = v->lblEstado->text();
+    EXPECT_TRUE(despues.startsWith("PREALERTA: 1 pendiente   |   JRX: ")) << despues.toStdString();
+    EXPECT_TRUE(despues.endsWith("YUMO: última corrida 10:35, 120 guías grabadas")) << despues.toStdString();
+}
+
+TEST_P(VentanaDesatendidaTest, F5OpensTheDailyLogReadOnlyWithItsDays) {
+    const std::string ayer = QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString();
+    escribo(carpeta_registro() + "/" + ayer + ".log", "23:59:00 [yumo] Procesando archivo: ayer.xml\n");
+    escribo(carpeta_registro() + "/notas.txt", "no es un dia");
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    auto* accion = v->findChild<QAction*>("accRegistro");
+    ASSERT_NE(accion, nullptr);
+    EXPECT_EQ(accion->shortcut(), QKeySequence(Qt::Key_F5));
+    accion->trigger();
+    auto* visor = v->findChild<TfrmRegistro*>();
+    ASSERT_NE(visor, nullptr);
+    EXPECT_TRUE(visor->isVisible());
+    EXPECT_TRUE(visor->texto->isReadOnly());
+    // Today first, then the earlier days kept; nothing else of the folder.
+    ASSERT_EQ(visor->dias->count(), 2);
+    EXPECT_EQ(visor->dias->itemData(0).toString().toStdString(), hoy() + ".log");
+    EXPECT_EQ(visor->dias->itemText(1).toStdString(),
+              ayer.substr(8, 2) + "/" + ayer.substr(5, 2) + "/" + ayer.substr(0, 4));
+    EXPECT_TRUE(visor->texto->toPlainText().contains("[inicio] Prontos para procesar e importar Guías!"));
+    visor->dias->setCurrentIndex(1);
+    EXPECT_EQ(visor->texto->toPlainText().toStdString(), "23:59:00 [yumo] Procesando archivo: ayer.xml\n");
+
+    // F5 again reads afresh and keeps the day chosen; the window's batch is in today's file.
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    escribo(carpeta_registro() + "/" + ayer + ".log", "23:59:30 [yumo] Proceso finalizado\n");
+    accion->trigger();
+    EXPECT_EQ(v->findChildren<TfrmRegistro*>().size(), 1);
+    EXPECT_EQ(visor->dias->currentIndex(), 1);
+    EXPECT_TRUE(visor->texto->toPlainText().endsWith("[yumo] Proceso finalizado\n"));
+    visor->dias->setCurrentIndex(0);
+    EXPECT_TRUE(visor->texto->toPlainText().contains("[jrx] Procesando archivo: mov.txt"));
+}
+
+TEST_P(VentanaDesatendidaTest, AKindsRechazadosFolderOpensWithTheDesktop) {
+    GestorDeArchivos gestor;
+    QDesktopServices::setUrlHandler("file", &gestor, "abro");
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    auto* yumo = v->findChild<QAction*>("accRechazados_yumo");
+    ASSERT_NE(yumo, nullptr);
+    // None yet: said, and nothing opened.
+    std::vector<std::string> cajas;
+    auto reloj = al_abrirse<QMessageBox>([&](QMessageBox* caja) {
+        cajas.push_back(caja->text().toStdString());
+        caja->accept();
+    });
+    yumo->trigger();
+    EXPECT_TRUE(gestor.abiertas.isEmpty());
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].rfind("No hay archivos rechazados de YUMO", 0), 0u) << cajas[0];
+    escribo(temporal + "_YUMO/Rechazados/a.xml", "x");
+    yumo->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(gestor.abiertas.size(), 1);
+    EXPECT_EQ(gestor.abiertas[0], QUrl::fromLocalFile(QString::fromStdString(temporal + "_YUMO/Rechazados")));
+    EXPECT_EQ(cajas.size(), 1u);
+}
+
+REZ_ON_BOTH_ENGINES(VentanaDesatendidaTest);
+
+#include "ventana_desatendida_test.moc"
