@@ -5,6 +5,7 @@
 
 #include "../importers/arbitraje_servidor.h"
 #include "util/InifilesX.h"
+#include "util/text.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -519,7 +520,7 @@ TEST_P(EntradaHostilEnBaseTest, ElMayorValorFinitoSeGrabaYUnaFilaNoFinitaSoloDet
     const std::string motivo =
         "valor numerico no finito en la columna PesoBruto de CONOCIMIENTOS, fila id=" + id;
     EXPECT_TRUE(contiene(r.errores, "7700000002\t")) << r.errores;
-    EXPECT_TRUE(contiene(LowerCase(r.errores), LowerCase("7700000002\t" + motivo + "\n"))) << r.errores;
+    EXPECT_TRUE(contiene(rez::LowerCase(r.errores), rez::LowerCase("7700000002\t" + motivo + "\n"))) << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "Guia: 7700000001 ingresada correctamente")) << r.salida_std;
     EXPECT_TRUE(contiene(r.salida_std, "Guia: 7700000099 ingresada correctamente")) << r.salida_std;
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
