@@ -1,7 +1,10 @@
 #include "oraculo_sql.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace rez::fuzz {
 
@@ -60,6 +63,37 @@ bool numero_no_finito(std::string_view palabra) {
            igual_sin_caso(palabra, "nan");
 }
 
+bool digito(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The end of the number written at `i` (digits, an optional fraction and exponent).
+std::size_t fin_de_numero(std::string_view s, std::size_t i) {
+    while (i < s.size() && digito(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && digito(static_cast<unsigned char>(s[i])))
+            ++i;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && digito(static_cast<unsigned char>(s[j]))) {
+            while (j < s.size() && digito(static_cast<unsigned char>(s[j])))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// A number token that the database would read as infinite: its text passes the largest double.
+bool numero_desborda(std::string_view numero) {
+    const std::string texto(numero);
+    return !std::isfinite(std::strtod(texto.c_str(), nullptr));
+}
+
 } // namespace
 
 std::string reparo_sentencia(std::string_view s) {
@@ -68,15 +102,22 @@ std::string reparo_sentencia(std::string_view s) {
         if (n == 0) return en_byte("UTF-8 no valido", i, static_cast<unsigned char>(s[i]));
         i += n;
     }
-    // Outside quotes, inside a text literal ('...') or inside a quoted name ("..."); a doubled
-    // quote character stays inside.
+    // Outside quotes, inside a text literal ('...'), inside an escape-form literal (E'...', where
+    // a doubled backslash stands for one) or inside a quoted name ("..."); a doubled quote
+    // character stays inside.
     char comilla = 0;
+    bool con_escapes = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x20 && c != '\t' && (comilla || (c != '\n' && c != '\r')))
             return en_byte(comilla ? "caracter de control dentro de un texto" : "caracter de control", i, c);
         if (comilla) {
-            if (c == static_cast<unsigned char>(comilla)) {
+            if (con_escapes && c == '\\') {
+                // Any other escape could spell a control character or end the text early.
+                if (i + 1 >= s.size() || s[i + 1] != '\\')
+                    return "escape que no es una barra doblada dentro de E'' en el byte " + std::to_string(i);
+                ++i;
+            } else if (c == static_cast<unsigned char>(comilla)) {
                 if (i + 1 < s.size() && s[i + 1] == comilla)
                     ++i;
                 else
@@ -84,13 +125,29 @@ std::string reparo_sentencia(std::string_view s) {
             }
         } else if (c == '\'' || c == '"') {
             comilla = static_cast<char>(c);
+            con_escapes = false;
+        } else if (digito(c) ||
+                   (c == '.' && i + 1 < s.size() && digito(static_cast<unsigned char>(s[i + 1])))) {
+            std::size_t fin = fin_de_numero(s, i);
+            if (numero_desborda(s.substr(i, fin - i)))
+                return "numero que no se lee finito '" + std::string(s.substr(i, fin - i)) + "' en el byte " +
+                       std::to_string(i);
+            // A number glued to letters ("1abc") is read on as a word.
+            while (fin < s.size() && letra_de_palabra(static_cast<unsigned char>(s[fin])))
+                ++fin;
+            i = fin - 1;
         } else if (letra_de_palabra(c)) {
             std::size_t fin = i;
             while (fin < s.size() && letra_de_palabra(static_cast<unsigned char>(s[fin])))
                 ++fin;
-            if (numero_no_finito(s.substr(i, fin - i)))
-                return "numero no finito '" + std::string(s.substr(i, fin - i)) + "' en el byte " +
-                       std::to_string(i);
+            const std::string_view palabra = s.substr(i, fin - i);
+            if (numero_no_finito(palabra))
+                return "numero no finito '" + std::string(palabra) + "' en el byte " + std::to_string(i);
+            if (igual_sin_caso(palabra, "e") && fin < s.size() && s[fin] == '\'') {
+                comilla = '\'';
+                con_escapes = true;
+                ++fin;
+            }
             i = fin - 1;
         }
     }

@@ -1,6 +1,7 @@
 // What every statement the fuzz targets send must be, whatever the input file held: valid
 // UTF-8, no control character but tab (line breaks only between the statement's lines, never
-// inside a quoted text), and no bare word "inf" or "nan" where a number is written. It knows
+// inside a quoted text), no bare word "inf" or "nan" where a number is written, no number that
+// reads as infinite, and in an escape-form text (E'...') no escape but a doubled backslash. It knows
 // nothing of the program's own text cleaning, so that a fault there cannot hide from it.
 #pragma once
 

@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, std::size_t tam) {
         const int filas = std::min(hoja->filas(), 64);
         for (int r = 1; r <= filas; ++r) {
             for (int c = 1; c <= 24; ++c) {
-                hoja->texto(r, c);
+                try {
+                    hoja->texto(r, c);
+                } catch (const std::runtime_error&) {
+                    // A number that is not finite is reported to the operator: an outcome.
+                }
                 try {
                     hoja->numero(r, c);
                 } catch (const std::runtime_error&) {

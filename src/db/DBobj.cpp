@@ -104,7 +104,8 @@ Motor motor_de(void* dbc) {
     if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, nombre, sizeof nombre, &largo))) return Motor::Otro;
     const std::string n = UpperCase(reinterpret_cast<char*>(nombre));
     if (n == "SQLITE") return Motor::SQLite;
-    if (n == "POSTGRESQL") return Motor::PostgreSQL;
+    // Some drivers add a version or a maker's name to it.
+    if (n.find("POSTGRES") != std::string::npos) return Motor::PostgreSQL;
     return Motor::Otro;
 }
 

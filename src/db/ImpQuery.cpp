@@ -4,6 +4,10 @@
 #include "util/state_files.h"
 #include "util/text.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -95,6 +99,29 @@ Fetch fetch_kind(SQLSMALLINT type) {
 }
 } // namespace
 
+namespace {
+// The SQLite driver gives a real as SQLite writes it, with 15 significant digits, and reads
+// that text back itself when asked for a double: the largest doubles, rounded up past the
+// largest one, would come back infinite. Only "Inf" and "-Inf" are infinite there.
+double real_de_sqlite(const std::string& texto) {
+    double v = 0;
+    const char* fin = texto.data() + texto.size();
+    const auto res = std::from_chars(texto.data(), fin, v);
+    if (res.ec == std::errc::result_out_of_range && res.ptr == fin) {
+        // Too large once rounded, or too small to tell from 0.
+        const bool grande = texto.find_first_of("eE") != std::string::npos &&
+                            texto.find("e-") == std::string::npos && texto.find("E-") == std::string::npos;
+        const double cota = grande ? std::numeric_limits<double>::max() : 0.0;
+        return texto.front() == '-' ? -cota : cota;
+    }
+    if (res.ec == std::errc() && res.ptr == fin) return v;
+    if (texto == "Inf") return std::numeric_limits<double>::infinity();
+    if (texto == "-Inf") return -std::numeric_limits<double>::infinity();
+    // A text stored in a real column: its leading number, as the driver reads it.
+    return StrToFloatDef(texto);
+}
+} // namespace
+
 void TImpQuery::run(bool fetch, const std::string& text) {
     Close();
     if (!db_.IsConnected()) throw DBError("08003", 0, "No hay conexion con la base de datos");
@@ -151,7 +178,7 @@ void TImpQuery::run(bool fetch, const std::string& text) {
             const std::string& cname = columns_[static_cast<std::size_t>(c - 1)];
             SQLLEN ind = 0;
             Fetch kind = kinds[static_cast<std::size_t>(c - 1)];
-            if (kind == Fetch::Double) {
+            if (kind == Fetch::Double && db_.motor() != Motor::SQLite) {
                 double v = 0;
                 odbc_check(SQLGetData(stmt, c, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt,
                            "SQLGetData");
@@ -185,11 +212,37 @@ void TImpQuery::run(bool fetch, const std::string& text) {
                 value.append(buf.data(), static_cast<std::size_t>(ind));
                 break;
             }
-            row.push_back(is_null ? TField::null_value(cname) : TField::text_value(cname, std::move(value)));
+            if (is_null)
+                row.push_back(TField::null_value(cname));
+            else if (kind == Fetch::Double)
+                row.push_back(TField::number_value(cname, real_de_sqlite(value)));
+            else
+                row.push_back(TField::text_value(cname, std::move(value)));
         }
+        ubico_no_finitos(stmt, row);
         rows_.push_back(std::move(row));
     }
     row_ = 0;
+}
+
+void TImpQuery::ubico_no_finitos(void* stmt, std::vector<TField>& row) const {
+    if (std::none_of(row.begin(), row.end(), [](const TField& f) { return f.NoFinito(); })) return;
+    // The row's key: its "id" column, else its first column; never a non-finite one.
+    const long id = posicion("id");
+    const TField& clave = row[static_cast<std::size_t>(id >= 0 ? id : 0)];
+    const std::string texto_clave =
+        clave.NoFinito() ? std::string() : clave.FieldName() + "=" + clave.AsString();
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (!row[c].NoFinito()) continue;
+        SQLCHAR tabla[256] = {0};
+        SQLSMALLINT largo = 0;
+        const auto col = static_cast<SQLUSMALLINT>(c + 1);
+        if (!SQL_SUCCEEDED(
+                SQLColAttribute(stmt, col, SQL_DESC_BASE_TABLE_NAME, tabla, sizeof tabla, &largo, nullptr)) ||
+            tabla[0] == 0)
+            SQLColAttribute(stmt, col, SQL_DESC_TABLE_NAME, tabla, sizeof tabla, &largo, nullptr);
+        row[c].ubico_no_finito(reinterpret_cast<const char*>(tabla), texto_clave);
+    }
 }
 
 void TImpQuery::ExecSQL() {
@@ -242,6 +295,10 @@ std::string TImpQuery::StrQuoted(const std::string& s, bool ReplaceQuote, bool b
     std::string t = texto_de_literal(s, ReplaceQuote, btrim);
     if (t.empty() && driver_ == "ACCESS") t = " ";
     if (driver_ == "MYSQL") t = replace_all(t, "\\", "\\\\");
+    // On PostgreSQL a backslash in a plain literal means what standard_conforming_strings says,
+    // a session setting that a pooler may not keep: the escape form reads the same either way.
+    if (db_.motor() == Motor::PostgreSQL && t.find('\\') != std::string::npos)
+        return "E'" + replace_all(t, "\\", "\\\\") + "'";
     return "'" + t + "'";
 }
 

@@ -90,6 +90,8 @@ public:
 
 private:
     void run(bool fetch, const std::string& text);
+    // Tells each non-finite field of a fetched row its table and the row's key.
+    void ubico_no_finitos(void* stmt, std::vector<TField>& row) const;
     // The place of the column called `name` (letter case not significant), or -1.
     long posicion(const std::string& name) const;
 

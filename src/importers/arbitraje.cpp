@@ -134,9 +134,9 @@ double doy_arbitraje(Trabajo& w, const std::string& moneda) {
     valor = Trim(valor);
     bool ok = false;
     const double cambio = legible && es_cambio(valor) ? StrToFloatDef(valor, &ok) : 0;
-    if (!ok) {
-        // Neither an empty rate nor one read by its first digits ("1,0852" as 1) is kept: the
-        // next guide in that currency asks again.
+    if (!ok || !(cambio > 0)) {
+        // Neither an empty rate, nor one read by its first digits ("1,0852" as 1), nor one that
+        // is no price (0 or below) is kept: the next guide in that currency asks again.
         w.muestroDato("La estructura del XML no es correcta.");
         return 0;
     }

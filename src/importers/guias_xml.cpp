@@ -1,5 +1,6 @@
 #include "importers/guias_xml.h"
 
+#include "importers/guia_registrada.h"
 #include "importers/xml_archivo.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -91,10 +92,14 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     conocimiento& conoc = *o._conoc;
     const int id = conoc.doy_id_conoc(0, numero, 0);
     conoc.inicializo();
-    const bool registrada = id >= 1 && conoc.cargo(id, false);
-    if (registrada) {
+    const Registrada leida = cargo_registrada(conoc, id);
+    const bool registrada = leida != Registrada::no;
+    if (leida == Registrada::leida) {
         c.manifiesto = conoc.manifiesto;
         c.id = conoc.id;
+    } else if (registrada) {
+        c.manifiesto = placeholder;
+        c.id = id;
     } else {
         c.manifiesto = placeholder;
         c.donde_buscar = fuente.donde_buscar;
@@ -150,7 +155,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     // After the split, whose second entry is a new guide and takes nothing more from the recorded one.
     if (registrada) {
         c.fusion = kFusionGuiasXml;
-        completo_con_registrada(c, conoc, kFusionGuiasXml);
+        if (leida == Registrada::leida) completo_con_registrada(c, conoc, kFusionGuiasXml);
     }
 
     w.pantalla.agrego_fila(c.numero, c.manifiesto == placeholder

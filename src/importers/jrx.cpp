@@ -1,6 +1,7 @@
 #include "importers/jrx.h"
 
 #include "importers/arbitraje.h"
+#include "importers/guia_registrada.h"
 #include "importers/xml_archivo.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -308,11 +309,12 @@ void LectorJrx::tomo_registro_previo(conocImport& c, const manifiesto& m) {
         const int cod = previo.doy_id_conoc_por_manif(r.placeholder, c.numero, 0);
         if (cod <= 0) continue;
         // A row deleted meanwhile leaves the look-up object holding another guide.
-        if (!previo.cargo(cod, false)) continue;
+        const Registrada leida = cargo_registrada(previo, cod);
+        if (leida == Registrada::no) continue;
         c.id = previo.id;
         c.manifiesto = m.id;
         c.fusion = fusion_de(r);
-        completo_con_registrada(c, previo, *c.fusion);
+        if (leida == Registrada::leida) completo_con_registrada(c, previo, *c.fusion);
         return;
     }
 }

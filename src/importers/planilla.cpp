@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,9 +132,30 @@ Celda Planilla::celda(int fila, int columna) const {
     return c;
 }
 
+std::runtime_error Planilla::error_de_celda(int fila, int columna, const std::string& falta,
+                                            const std::string& texto) const {
+    return std::runtime_error("La celda " + letras_columna(columna) + std::to_string(fila) + " (fila " +
+                              std::to_string(fila) + ", columna " + std::to_string(columna) +
+                              ") de la planilla " + StrQuoted(ruta_) + " no tiene " + falta + ": " +
+                              StrQuoted(texto, true, false));
+}
+
+// A number a workbook holds that is not finite (a damaged or crafted file, a duration past any
+// date) is no value of the cell, read as a text or as a number.
+const Celda& Planilla::finita(const Celda& c, int fila, int columna) const {
+    const bool es_numero =
+        c.tipo == TipoCelda::numero || c.tipo == TipoCelda::fecha || c.tipo == TipoCelda::logico;
+    if (es_numero && !std::isfinite(c.numero))
+        throw error_de_celda(fila, columna, "un número finito",
+                             std::isnan(c.numero) ? "NaN"
+                             : c.numero > 0       ? "inf"
+                                                  : "-inf");
+    return c;
+}
+
 std::string Planilla::texto(int fila, int columna) const {
-    Celda c = celda(fila, columna);
-    switch (c.tipo) {
+    const Celda c = celda(fila, columna);
+    switch (finita(c, fila, columna).tipo) {
     case TipoCelda::numero:
     case TipoCelda::fecha:
     case TipoCelda::logico:
@@ -148,8 +170,8 @@ std::string Planilla::texto(int fila, int columna) const {
 }
 
 double Planilla::numero(int fila, int columna) const {
-    Celda c = celda(fila, columna);
-    switch (c.tipo) {
+    const Celda c = celda(fila, columna);
+    switch (finita(c, fila, columna).tipo) {
     case TipoCelda::numero:
     case TipoCelda::fecha:
     case TipoCelda::logico:
@@ -166,10 +188,7 @@ double Planilla::numero(int fila, int columna) const {
     case TipoCelda::error:
         break;
     }
-    throw std::runtime_error("La celda " + letras_columna(columna) + std::to_string(fila) + " (fila " +
-                             std::to_string(fila) + ", columna " + std::to_string(columna) +
-                             ") de la planilla " + StrQuoted(ruta_) +
-                             " no tiene un número: " + StrQuoted(c.texto, true, false));
+    throw error_de_celda(fila, columna, "un número", c.texto);
 }
 
 ArchivoZip::ArchivoZip(const std::string& ruta) : ruta_(ruta) {

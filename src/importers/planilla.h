@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace rez {
@@ -44,11 +45,13 @@ public:
     Celda celda(int fila, int columna) const;
     // The cell as text, untrimmed: a number (or a date's serial, or a logical value's 1 or 0)
     // as its shortest decimal text with a point and up to 15 significant digits ("1234567890",
-    // "1250.5"); an error cell as its code; "" when empty.
+    // "1250.5"); an error cell as its code; "" when empty. A number that is not finite raises
+    // std::runtime_error naming the cell and the file.
     std::string texto(int fila, int columna) const;
     // The cell as a number: a date gives its serial day number, a logical value 1 or 0; empty
     // (or blanks only) gives 0; a text must be a whole decimal number with a point. Anything
-    // else raises std::runtime_error naming the cell and the file.
+    // else, and a number that is not finite, raises std::runtime_error naming the cell and the
+    // file.
     double numero(int fila, int columna) const;
 
 protected:
@@ -59,6 +62,10 @@ protected:
     int filas_ = 0;
 
 private:
+    std::runtime_error error_de_celda(int fila, int columna, const std::string& falta,
+                                      const std::string& texto) const;
+    const Celda& finita(const Celda& c, int fila, int columna) const;
+
     std::string ruta_;
 };
 

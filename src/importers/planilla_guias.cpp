@@ -1,5 +1,6 @@
 #include "importers/planilla_guias.h"
 
+#include "importers/guia_registrada.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
@@ -36,7 +37,8 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     conocimiento& guardada = *w.obj._conoc;
     const int id = guardada.doy_id_conoc_por_manif(0, g.numero, 0);
     guardada.inicializo();
-    const bool registrada = id >= 1 && guardada.cargo(id, false);
+    const Registrada leida = cargo_registrada(guardada, id);
+    const bool registrada = leida != Registrada::no;
     if (registrada) {
         g.id = id;
     } else {
@@ -68,7 +70,7 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     // The recorded guide is the base, read again when it is saved; the row is laid over it.
     if (registrada) {
         g.fusion = fuente.registrada.fusion;
-        completo_con_registrada(g, guardada, fuente.registrada.fusion);
+        if (leida == Registrada::leida) completo_con_registrada(g, guardada, fuente.registrada.fusion);
     }
 
     w.pantalla.agrego_fila(g.numero, g.manifiesto == id_fuente

@@ -2,8 +2,9 @@
 // the format itself bounds a sheet to 65536 rows and 256 columns, and FreeXL refuses files
 // that claim more. A damaged file can make FreeXL read outside its own buffers, so it runs in a
 // child process that hands the sheet's cells over a pipe: whatever the file does to the
-// library, the importer gets a message. FreeXL reads logical values as numbers and error
-// values as empty cells; the child finds those cells in the file's records itself.
+// library, the importer gets a message. FreeXL reads logical values as numbers, error values
+// and formulas as empty cells; the child finds those cells, and the result each formula was
+// saved with, in the file's records itself. Workbooks of the formats before 1997 are refused.
 #include "importers/planilla_formatos.h"
 
 #include "importers/planilla_xls_biff.h"
@@ -61,11 +62,14 @@ bool serial_de(std::string_view s, int tipo, double& out) {
 }
 
 // What the child sends: a header, then the non-empty cells in row order, then an end mark.
-enum class Resultado : std::uint8_t { leida, error_freexl, protegida, sin_hojas };
+enum class Resultado : std::uint8_t { leida, error_freexl, protegida, sin_hojas, antigua };
 constexpr std::uint32_t kFinDeCeldas = 0xFFFFFFFFu;
 // More than any .xls sheet of 65536 x 256 cells with short texts holds.
 constexpr std::size_t kMaxDatosHijo = 512u * 1024 * 1024;
 constexpr int kEsperaHijo = 60;
+const char kFormatoAntiguo[] =
+    "el libro está en un formato .xls demasiado antiguo (anterior a 1997) para leerlo: "
+    "ábralo con su programa de planillas y guárdelo de nuevo como .xls 97-2003 o .xlsx";
 
 class Envio {
 public:
@@ -123,17 +127,22 @@ Celda celda_de(const FreeXL_CellValue& v) {
     return c;
 }
 
-// The logical and error cells of the file's first sheet, ordered as the child sends cells.
-std::vector<CeldaXls> logicos_y_errores(const std::string& ruta) {
+// The file's bytes; empty for a file larger than any sheet's data the child may send, which
+// is not looked through.
+std::string bytes_de(const std::string& ruta) {
     std::ifstream in(ruta, std::ios::binary);
     std::string bytes;
     in.seekg(0, std::ios::end);
     const std::streamoff tamano = in.tellg();
-    // A file larger than any sheet's data the child may send is not looked through.
     if (tamano <= 0 || static_cast<std::size_t>(tamano) > kMaxDatosHijo) return {};
     in.seekg(0);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::vector<CeldaXls> celdas = logicos_y_errores_xls(bytes);
+    return bytes;
+}
+
+// The cells FreeXL does not tell of the file's first sheet, ordered as the child sends cells.
+std::vector<CeldaXls> celdas_propias(const std::string& bytes) {
+    std::vector<CeldaXls> celdas = celdas_sin_freexl(bytes);
     std::stable_sort(celdas.begin(), celdas.end(), [](const CeldaXls& a, const CeldaXls& b) {
         return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
     });
@@ -149,6 +158,10 @@ void envio_hoja(const std::string& ruta, int fd) {
         envio.pongo(static_cast<std::int32_t>(rc));
         if (h) freexl_close(h);
     };
+    const std::string bytes = bytes_de(ruta);
+    // Workbooks older than 1997 (BIFF5 and before): FreeXL finds no sheets in them.
+    if (const int version = version_biff(bytes); version > 0 && version < 8)
+        return termino(Resultado::antigua, version);
     int rc = freexl_open(ruta.c_str(), &h);
     if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
     unsigned int proteccion = 0;
@@ -164,7 +177,7 @@ void envio_hoja(const std::string& ruta, int fd) {
     if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(h, &filas, &columnas);
     if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
 
-    const std::vector<CeldaXls> marcadas = logicos_y_errores(ruta);
+    const std::vector<CeldaXls> marcadas = celdas_propias(bytes);
     auto marcada = marcadas.begin();
     envio.pongo(Resultado::leida);
     envio.pongo(static_cast<std::int32_t>(0));
@@ -237,6 +250,8 @@ public:
             throw error_planilla(ruta, "está protegida con contraseña");
         case Resultado::sin_hojas:
             throw error_planilla(ruta, "no tiene hojas");
+        case Resultado::antigua:
+            throw error_planilla(ruta, kFormatoAntiguo);
         default:
             throw error_planilla(ruta, motivo_freexl(rc));
         }

@@ -5,6 +5,9 @@
 // the file can hold.
 #include "importers/planilla_xls_biff.h"
 
+#include "util/text.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -168,7 +171,8 @@ private:
     std::string_view datos_;
 };
 
-constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kHoja = 0x0085, kBoolErr = 0x0205;
+constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kHoja = 0x0085, kBoolErr = 0x0205, kTexto = 0x0207,
+                        kContinua = 0x003C;
 // The formula record of BIFF5 and BIFF8, BIFF3 and BIFF4: the same fields.
 constexpr std::uint16_t kFormulas[] = {0x0006, 0x0206, 0x0406};
 
@@ -205,6 +209,65 @@ Celda logico_o_error(bool es_error, unsigned char valor) {
     return c;
 }
 
+// The text a formula's STRING record holds. BIFF8: its length, a flags byte (bit 0: two bytes a
+// character) and the characters, which may go on in CONTINUE records, each starting with its
+// own flags byte. Earlier versions: its length and one byte a character in the workbook's
+// code page, taken as Windows-1252.
+std::string texto_de_formula(Registros& r, bool biff8) {
+    const std::string_view d = r.datos();
+    if (d.size() < 2) return {};
+    const std::size_t largo = u16(d, 0);
+    if (!biff8) return desde_1252(d.substr(2, largo));
+    std::u32string texto;
+    std::string_view parte = d.size() > 2 ? d.substr(2) : std::string_view();
+    for (;;) {
+        if (parte.empty()) break;
+        const bool doble = (static_cast<unsigned char>(parte[0]) & 1) != 0;
+        std::size_t pos = 1;
+        while (texto.size() < largo && pos + (doble ? 2 : 1) <= parte.size()) {
+            texto.push_back(doble ? u16(parte, pos) : static_cast<unsigned char>(parte[pos]));
+            pos += doble ? 2 : 1;
+        }
+        if (texto.size() >= largo) break;
+        Registros siguiente = r;
+        if (!siguiente.siguiente() || siguiente.tipo() != kContinua) break;
+        r = siguiente;
+        parte = r.datos();
+    }
+    // Halves of a pair stay together; one left alone becomes U+FFFD when written.
+    std::string utf8;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        char32_t c = texto[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texto.size() && texto[i + 1] >= 0xDC00 &&
+            texto[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (texto[++i] - 0xDC00);
+        append_utf8(utf8, c);
+    }
+    return utf8;
+}
+
+// The result a formula record keeps: an 8-byte number, or, when its last two bytes are 0xFFFF,
+// a marker whose first byte says text (in the STRING record that follows), logical, error or
+// empty.
+Celda resultado_de_formula(Registros& r, bool biff8) {
+    const std::string_view d = r.datos();
+    Celda c;
+    if (u16(d, 12) != 0xFFFF) {
+        c.tipo = TipoCelda::numero;
+        std::memcpy(&c.numero, d.data() + 6, sizeof c.numero);
+        return c;
+    }
+    const unsigned char clase = static_cast<unsigned char>(d[6]);
+    if (clase == 1 || clase == 2) return logico_o_error(clase == 2, static_cast<unsigned char>(d[8]));
+    if (clase != 0) return c; // an empty text
+    Registros siguiente = r;
+    if (!siguiente.siguiente() || siguiente.tipo() != kTexto) return c;
+    r = siguiente;
+    c.tipo = TipoCelda::texto;
+    c.texto = texto_de_formula(r, biff8);
+    return c;
+}
+
 // Where the first sheet's records start: the first sheet the globals list, or the start of a
 // stream without globals (a single-sheet workbook of an old version).
 std::size_t inicio_de_hoja(std::string_view flujo) {
@@ -216,10 +279,22 @@ std::size_t inicio_de_hoja(std::string_view flujo) {
 
 } // namespace
 
-std::vector<CeldaXls> logicos_y_errores_xls(std::string_view archivo) {
+int version_biff(std::string_view archivo) {
     const ArchivoCompuesto compuesto(archivo);
     std::string flujo = compuesto.flujo(u"Workbook");
     if (flujo.empty()) flujo = compuesto.flujo(u"Book");
+    Registros r(flujo, 0);
+    if (!r.siguiente() || (r.tipo() & 0x00FF) != (kBof & 0x00FF)) return 0;
+    // BIFF5 and BIFF8 say it in the BOF record; the BOF's own type tells BIFF2 to BIFF4.
+    if (r.tipo() == kBof) return u16(r.datos(), 0) >= 0x0600 ? 8 : 5;
+    return (r.tipo() >> 8) + 2;
+}
+
+std::vector<CeldaXls> celdas_sin_freexl(std::string_view archivo) {
+    const ArchivoCompuesto compuesto(archivo);
+    std::string flujo = compuesto.flujo(u"Workbook");
+    if (flujo.empty()) flujo = compuesto.flujo(u"Book");
+    const bool biff8 = version_biff(archivo) == 8;
     std::vector<CeldaXls> celdas;
     Registros r(flujo, inicio_de_hoja(flujo));
     // A chart inside a sheet has a BOF and an EOF of its own: only the sheet's own level counts.
@@ -240,16 +315,12 @@ std::vector<CeldaXls> logicos_y_errores_xls(std::string_view archivo) {
                 {u16(d, 0), u16(d, 2), logico_o_error(d[7] != 0, static_cast<unsigned char>(d[6]))});
             continue;
         }
-        // A formula whose last result was a logical or an error value: the result's last two
-        // bytes are 0xFFFF and its first one says which.
         bool es_formula = false;
         for (std::uint16_t f : kFormulas)
             es_formula = es_formula || r.tipo() == f;
-        if (!es_formula || d.size() < 14 || u16(d, 12) != 0xFFFF) continue;
-        const unsigned char clase = static_cast<unsigned char>(d[6]);
-        if (clase == 1 || clase == 2)
-            celdas.push_back(
-                {u16(d, 0), u16(d, 2), logico_o_error(clase == 2, static_cast<unsigned char>(d[8]))});
+        if (!es_formula || d.size() < 14) continue;
+        const std::uint16_t fila = u16(d, 0), columna = u16(d, 2);
+        celdas.push_back({fila, columna, resultado_de_formula(r, biff8)});
     }
     return celdas;
 }

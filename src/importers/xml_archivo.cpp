@@ -20,8 +20,33 @@ struct LiberoParser {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 
-void XMLCALL abre_elemento(void* hubo, const XML_Char*, const XML_Char**) {
-    *static_cast<bool*>(hubo) = true;
+struct Revision {
+    XML_Parser parser = nullptr;
+    bool hubo_elemento = false;
+    std::string entidad; // the first entity met other than the predefined ones
+};
+
+void XMLCALL abre_elemento(void* datos, const XML_Char*, const XML_Char**) {
+    static_cast<Revision*>(datos)->hubo_elemento = true;
+}
+
+// A file's own entities are refused, declared or only referenced: the tree's reader would keep
+// their references as text, so what it reads would not be what the file says.
+void rechazo_entidad(void* datos, const XML_Char* nombre, int de_parametro) {
+    Revision& r = *static_cast<Revision*>(datos);
+    if (r.entidad.empty()) r.entidad = std::string(de_parametro ? "%" : "&") + nombre + ";";
+    XML_StopParser(r.parser, XML_FALSE);
+}
+
+void XMLCALL declara_entidad(void* datos, const XML_Char* nombre, int de_parametro, const XML_Char*, int,
+                             const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+    rechazo_entidad(datos, nombre, de_parametro);
+}
+
+// An entity the parser met but could not resolve (after an external document type or a
+// parameter entity it does not read), or a parameter entity it did not read.
+void XMLCALL salta_entidad(void* datos, const XML_Char* nombre, int de_parametro) {
+    rechazo_entidad(datos, nombre, de_parametro);
 }
 
 } // namespace
@@ -49,12 +74,19 @@ bool leo_texto_xml(const std::string& path, std::string& utf8) {
 
 FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
     // The text is UTF-8 by now: the name given here overrides the declaration's. No handler
-    // for external entities is set, so none is ever read; parameter entities are not parsed.
+    // for external entities is set, so none is ever read.
+    // Only the predefined entities and character references are admitted.
     std::unique_ptr<XML_ParserStruct, LiberoParser> p(XML_ParserCreate("UTF-8"));
     if (!p) throw std::bad_alloc();
-    bool hubo_elemento = false;
-    XML_SetUserData(p.get(), &hubo_elemento);
+    Revision revision;
+    revision.parser = p.get();
+    XML_SetUserData(p.get(), &revision);
     XML_SetStartElementHandler(p.get(), abre_elemento);
+    XML_SetEntityDeclHandler(p.get(), declara_entidad);
+    XML_SetSkippedEntityHandler(p.get(), salta_entidad);
+    // So that a reference to a parameter entity reaches the handlers above; with no handler for
+    // external entities none is read.
+    XML_SetParamEntityParsing(p.get(), XML_PARAM_ENTITY_PARSING_ALWAYS);
     // In pieces: the parser counts lengths in int, and files may pass 2 GB.
     constexpr std::size_t kTrozo = 1 << 20;
     std::size_t desde = 0;
@@ -66,9 +98,14 @@ FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
         desde += n;
     } while (estado == XML_STATUS_OK && desde < utf8.size());
     if (estado == XML_STATUS_OK) return FormaXml::bien_formado;
+    if (!revision.entidad.empty()) {
+        if (motivo) *motivo = "entidad no admitida " + revision.entidad;
+        return FormaXml::mal_formado;
+    }
     const XML_Error error = XML_GetErrorCode(p.get());
     if (motivo) *motivo = XML_ErrorString(error);
-    return error == XML_ERROR_NO_ELEMENTS && !hubo_elemento ? FormaXml::sin_raiz : FormaXml::mal_formado;
+    return error == XML_ERROR_NO_ELEMENTS && !revision.hubo_elemento ? FormaXml::sin_raiz
+                                                                     : FormaXml::mal_formado;
 }
 
 bool parseo_xml(const std::string& utf8, pugi::xml_document& doc) {

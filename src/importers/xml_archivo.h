@@ -19,7 +19,9 @@ enum class FormaXml {
     sin_raiz,   // nothing but blanks, a declaration or comments: no document element at all
     mal_formado // anything else that is not a well-formed document
 };
-// Checks UTF-8 text against the rules of XML 1.0, whatever encoding its declaration names.
+// Checks UTF-8 text against the rules of XML 1.0, whatever encoding its declaration names. A
+// text that declares or references an entity other than the predefined ones and character
+// references is refused as not well-formed.
 // `motivo`, when given, receives the reason of a text that is not well-formed.
 FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr);
 

@@ -11,11 +11,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -59,14 +61,34 @@ void preparo(CSimpleIniA& ini) {
     ini.SetMultiLine(false);
 }
 
+// Why a settings file holding a NUL byte is not used, naming the file and the line.
+std::string motivo_nulo(const std::string& archivo, const std::string& contenido, std::size_t nulo) {
+    const auto linea =
+        std::count(contenido.begin(), contenido.begin() + static_cast<std::ptrdiff_t>(nulo), '\n') + 1;
+    return "El archivo de configuración \"" + archivo + "\" tiene un carácter nulo en la línea " +
+           std::to_string(linea) + ": no se usa";
+}
+
+// Each file whose NUL byte was reported: a batch reads many keys of the same file.
+bool primer_aviso(const std::string& motivo) {
+    static std::set<std::string> avisados;
+    return avisados.insert(motivo).second;
+}
+
 // The library measures a file by seeking to its end, which on a folder gives a size it then
-// tries to allocate; only a regular file (or a link to one) is read, and read here.
-SI_Error cargo(CSimpleIniA& ini, const std::string& archivo) {
+// tries to allocate; only a regular file (or a link to one) is read, and read here. A NUL byte
+// would end the library's reading of its line and of every later one: such a file is refused
+// whole, as an unreadable one, and `motivo` says why.
+SI_Error cargo(CSimpleIniA& ini, const std::string& archivo, std::string* motivo = nullptr) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(archivo), ec)) return SI_FILE;
     std::ifstream in(archivo, std::ios::binary);
     std::string contenido((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad() || !in.is_open()) return SI_FILE;
+    if (const std::size_t nulo = contenido.find('\0'); nulo != std::string::npos) {
+        if (motivo) *motivo = motivo_nulo(archivo, contenido, nulo);
+        return SI_FAIL;
+    }
     return ini.LoadData(contenido);
 }
 
@@ -94,7 +116,11 @@ std::string sin_comillas(const std::string& v) {
 std::string leo_ini(const std::string& archivo, const std::string& grupo, const std::string& clave) {
     CSimpleIniA ini;
     preparo(ini);
-    if (cargo(ini, archivo) < 0) return {};
+    std::string motivo;
+    if (cargo(ini, archivo, &motivo) < 0) {
+        if (!motivo.empty() && primer_aviso(motivo)) error(motivo);
+        return {};
+    }
     const std::vector<std::string> valores = valores_de(ini, grupo, clave);
     return valores.empty() ? std::string() : sin_comillas(valores.front());
 }
@@ -170,16 +196,22 @@ std::string get_ini(const std::string& ini_file, const std::string& grupo, const
 void set_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave,
              const std::string& valor) {
     std::string archivo = archivo_escritura(ini_file);
+    // A line break would end the value there and start another key with the rest.
+    if (valor.find_first_of("\r\n") != std::string::npos)
+        throw std::runtime_error("El valor de " + clave + " tiene un salto de línea: no se escribe en \"" +
+                                 archivo + "\"");
     // The Windows folder stand-in may not exist yet on a fresh account.
     std::error_code ec;
     fs::create_directories(windows_folder(), ec);
 
     CSimpleIniA ini;
     preparo(ini);
-    SI_Error rc = cargo(ini, archivo);
+    std::string motivo;
+    SI_Error rc = cargo(ini, archivo, &motivo);
     // A missing file is a new one; a file that exists but cannot be read must not be overwritten.
     if (rc < 0 && fs::exists(fs::path(archivo), ec))
-        throw std::runtime_error("No se pudo leer el archivo de configuración \"" + archivo + "\"");
+        throw std::runtime_error(
+            motivo.empty() ? "No se pudo leer el archivo de configuración \"" + archivo + "\"" : motivo);
     if (!escribo_primero(ini, grupo, clave, valor) || ini.SaveFile(archivo.c_str()) < 0)
         throw std::runtime_error("No se pudo escribir el archivo de configuración \"" + archivo + "\"");
 }

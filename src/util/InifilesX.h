@@ -16,10 +16,12 @@ void set_exe_name(const std::string& name);
 // Value of key `clave` of section `grupo`; "" when absent. `ini_file` empty: the executable's
 // settings file; a bare name or relative path is taken relative to the Windows folder. A key
 // given twice gives its first value; one pair of matching quotes (single or double) around a
-// value is removed.
+// value is removed. A file holding a NUL byte reads as empty, and the error box names it and
+// its line (once per file and line).
 std::string get_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave);
 // Writes clave=valor, creating file, section and key as needed, over the first value of a key
-// given twice; throws std::runtime_error with a Spanish message when the file cannot be written.
+// given twice; throws std::runtime_error with a Spanish message when the file cannot be read
+// or written, or when the value holds a line break (it is not written).
 void set_ini(const std::string& ini_file, const std::string& grupo, const std::string& clave,
              const std::string& valor);
 

@@ -46,7 +46,9 @@ char32_t siguiente_utf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-bool es_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool es_surrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Texts from outside with their control characters dealt with: each CR, LF or CRLF becomes
 // one blank, every other control below 32 but tab goes, and with `c1` so do DEL and
@@ -158,9 +160,13 @@ std::string desde_1252(std::string_view bytes) {
     return out;
 }
 
-std::string limpio_texto_celda(std::string_view s) { return sin_controles(s, false); }
+std::string limpio_texto_celda(std::string_view s) {
+    return sin_controles(s, false);
+}
 
-std::string limpio_linea_log(std::string_view s) { return sin_controles(s, true); }
+std::string limpio_linea_log(std::string_view s) {
+    return sin_controles(s, true);
+}
 
 std::string to_utf8(char32_t c) {
     std::string out;
@@ -171,11 +177,14 @@ std::string to_utf8(char32_t c) {
 std::string to_utf8(std::u32string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (char32_t c : s) append_utf8(out, c);
+    for (char32_t c : s)
+        append_utf8(out, c);
     return out;
 }
 
-std::size_t char_count(std::string_view s) { return to_u32(s).size(); }
+std::size_t char_count(std::string_view s) {
+    return to_u32(s).size();
+}
 
 std::string left_chars(std::string_view s, std::size_t n) {
     std::u32string u = to_u32(s);
@@ -192,17 +201,21 @@ std::string copy_chars(std::string_view s, std::size_t from, std::size_t n) {
 
 std::string TrimLeft(std::string_view s) {
     std::size_t b = 0;
-    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
     return std::string(s.substr(b));
 }
 
 std::string TrimRight(std::string_view s) {
     std::size_t e = s.size();
-    while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
     return std::string(s.substr(0, e));
 }
 
-std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(std::string_view s) {
+    return TrimRight(TrimLeft(s));
+}
 
 namespace {
 char32_t upper_cp(char32_t c) {
@@ -241,7 +254,8 @@ std::string UpperCase(std::string_view s) {
         return out;
     }
     std::u32string u = to_u32(s);
-    for (char32_t& c : u) c = upper_cp(c);
+    for (char32_t& c : u)
+        c = upper_cp(c);
     return to_utf8(u);
 }
 
@@ -253,11 +267,14 @@ std::string LowerCase(std::string_view s) {
         return out;
     }
     std::u32string u = to_u32(s);
-    for (char32_t& c : u) c = lower_cp(c);
+    for (char32_t& c : u)
+        c = lower_cp(c);
     return to_utf8(u);
 }
 
-bool SameText(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+bool SameText(std::string_view a, std::string_view b) {
+    return UpperCase(a) == UpperCase(b);
+}
 
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
     if (from.empty()) return std::string(s);
@@ -283,9 +300,13 @@ std::string remove_chars(std::string_view s, std::string_view chars) {
     return out;
 }
 
-std::string reduce_double_blanks(std::string_view s) { return replace_all(s, "  ", " "); }
+std::string reduce_double_blanks(std::string_view s) {
+    return replace_all(s, "  ", " ");
+}
 
-bool contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+bool contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
 
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
@@ -319,6 +340,12 @@ std::string FloatToStr(double v) {
     if (v == 0) return "0";
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    double leido = 0;
+    if (std::from_chars(buf, res.ptr, leido).ec != std::errc()) {
+        // Rounded to 15 digits the largest doubles pass the largest one: their shortest exact
+        // text keeps them finite.
+        res = std::to_chars(buf, buf + sizeof buf, v);
+    }
     std::string out(buf, res.ptr);
     // "1e-05" is a valid SQL literal, but keep the exponent short: "1e-5".
     std::size_t e = out.find('e');
@@ -327,13 +354,16 @@ std::string FloatToStr(double v) {
         std::string exp = out.substr(e + 1);
         bool neg = !exp.empty() && exp[0] == '-';
         if (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) exp.erase(0, 1);
-        while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+        while (exp.size() > 1 && exp[0] == '0')
+            exp.erase(0, 1);
         out = mant + "E" + (neg ? "-" : "") + exp;
     }
     return out;
 }
 
-std::string IntToStr(long long v) { return std::to_string(v); }
+std::string IntToStr(long long v) {
+    return std::to_string(v);
+}
 
 double StrToFloatDef(std::string_view s, bool* ok) {
     std::string t = Trim(s);
@@ -347,11 +377,13 @@ double StrToFloatDef(std::string_view s, bool* ok) {
     // Longest prefix of the form digits[.digits][e[+-]digits].
     std::size_t start = i;
     std::size_t j = i;
-    while (j < v.size() && v[j] >= '0' && v[j] <= '9') ++j;
+    while (j < v.size() && v[j] >= '0' && v[j] <= '9')
+        ++j;
     bool digits = j > start;
     if (j < v.size() && v[j] == '.') {
         std::size_t k = j + 1;
-        while (k < v.size() && v[k] >= '0' && v[k] <= '9') ++k;
+        while (k < v.size() && v[k] >= '0' && v[k] <= '9')
+            ++k;
         if (k > j + 1) digits = true;
         if (digits) j = k;
     }
@@ -363,7 +395,8 @@ double StrToFloatDef(std::string_view s, bool* ok) {
         std::size_t k = j + 1;
         if (k < v.size() && (v[k] == '+' || v[k] == '-')) ++k;
         std::size_t d = k;
-        while (k < v.size() && v[k] >= '0' && v[k] <= '9') ++k;
+        while (k < v.size() && v[k] >= '0' && v[k] <= '9')
+            ++k;
         if (k > d) j = k;
     }
     std::string num(v.substr(start, j - start));

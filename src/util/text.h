@@ -70,11 +70,15 @@ std::string join_lines(const std::vector<std::string>& lines, std::string_view s
 class ValorNoFinito : public std::runtime_error {
 public:
     ValorNoFinito() : std::runtime_error("valor numerico no finito") {}
+    // Where it was met: "valor numerico no finito en " followed by `donde`.
+    explicit ValorNoFinito(const std::string& donde)
+        : std::runtime_error("valor numerico no finito en " + donde) {}
 };
 
 // Numbers in SQL and in files never depend on the locale.
-// Shortest general decimal text with up to 15 significant digits and a point. Infinity and
-// not-a-number raise ValorNoFinito.
+// Shortest general decimal text with up to 15 significant digits and a point; a value whose
+// 15-digit text would read back as infinite (the largest doubles) gets its shortest exact text
+// instead. Infinity and not-a-number raise ValorNoFinito.
 std::string FloatToStr(double v);
 std::string IntToStr(long long v);
 // A decimal number with "." as separator: optional sign, digits, optional fraction and exponent.

@@ -38,7 +38,14 @@ TEST(LineaNoGrabada, NumberTabReasonOnOneLine) {
     } casos[] = {{{"G1", "rechazada", "a.xml"}, "G1\trechazada"},
                  {{"G2", "ERROR: rechazada\nCONTEXT:\tfuncion\r\n", "a.xml"},
                   "G2\tERROR: rechazada CONTEXT: funcion  "},
-                 {{"G 3", "", ""}, "G 3\t"}};
+                 {{"G 3", "", ""}, "G 3\t"},
+                 // A file's text on a terminal: no escape sequence, 7-bit or 8-bit, reaches it.
+                 {{"G4\xC2\x9B"
+                   "2J",
+                   "sin \x1B[31mcolor\xC2\x85", "b.xlsx"},
+                  "G42J\tsin [31mcolor"},
+                 {{"G5\t\x7F", "tab\there\xC2\x9F", ""}, "G5 \ttab here"},
+                 {{"Ñandú\xE2\x82\xAC", "\xC2\xA0ok", ""}, "Ñandú€\t\xC2\xA0ok"}};
     for (const Caso& c : casos)
         EXPECT_EQ(linea_no_grabada(c.g), c.linea);
 }

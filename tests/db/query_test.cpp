@@ -1,10 +1,12 @@
 #include "courier_db.h"
 #include "db/ImpQuery.h"
 #include "util/carpetas.h"
+#include "util/text.h"
 
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace rez;
@@ -184,6 +186,75 @@ TEST_P(QueryTest, AddingAColumnTwiceFailsTheSecondTimeAndNotesWhy) {
     ss << f.rdbuf();
     EXPECT_EQ(ss.str().rfind("Query: alter table probe add extra varchar(20)\nError: EDatabaseError ", 0), 0u)
         << ss.str();
+}
+
+// A non-finite value another program stored is an error only where it is read, naming the
+// table, the column and the row; the row's other fields and the other rows read as ever. The
+// largest finite value reads back as itself (the SQLite driver writes it rounded past it).
+TEST_P(QueryTest, NonFiniteValuesAreErrorsOfTheFieldThatHoldsThem) {
+    const bool pg = engine() == Engine::PostgreSQL;
+    exec(db, std::string("insert into probe (codigo, Nombre, valor) values (3, 'inf', ") +
+                 (pg ? "'Infinity'" : "9e999") + ")");
+    exec(db, std::string("insert into probe (codigo, Nombre, valor) values (4, 'menos', ") +
+                 (pg ? "'-Infinity'" : "-9e999") + ")");
+    exec(db, "insert into probe (codigo, Nombre, valor) values (5, 'mayor', 1.7976931348623157E308)");
+    exec(db, "insert into probe (codigo, Nombre, valor) values (6, 'menor', -1.7976931348623157E308)");
+    TImpQuery q(db);
+    q.SQL().Add("select codigo, Nombre, valor from probe where codigo >= 3 order by codigo");
+    q.Open();
+    for (const char* fila : {"3", "4"}) {
+        SCOPED_TRACE(fila);
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName("codigo").AsString(), fila);
+        const TField& valor = q.FieldByName("valor");
+        try {
+            valor.AsFloat();
+            ADD_FAILURE() << "read as " << valor.AsString();
+        } catch (const ValorNoFinito& e) {
+            EXPECT_EQ(LowerCase(e.what()),
+                      "valor numerico no finito en la columna valor de probe, fila codigo=" +
+                          std::string(fila));
+        }
+        EXPECT_THROW(valor.AsString(), ValorNoFinito);
+        EXPECT_THROW(valor.AsInteger(), ValorNoFinito);
+        q.Next();
+    }
+    EXPECT_EQ(q.FieldByName("valor").AsFloat(), std::numeric_limits<double>::max());
+    EXPECT_EQ(q.FieldByName("valor").AsString(), "1.7976931348623157E308");
+    q.Next();
+    EXPECT_EQ(q.FieldByName("valor").AsFloat(), -std::numeric_limits<double>::max());
+}
+
+// On PostgreSQL a text with a backslash is written in the escape form, which reads the same
+// whatever standard_conforming_strings says, also when the session turns it off after the
+// connection checked it; other texts, and every SQLite text, are written as before.
+TEST_P(QueryTest, TextsWithBackslashesReadTheSameWhateverTheSessionSays) {
+    const bool pg = engine() == Engine::PostgreSQL;
+    if (pg) exec(db, "SET standard_conforming_strings = off");
+    struct Caso {
+        std::string texto, literal_pg, guardado;
+    };
+    const Caso casos[] = {
+        {"termina en barra\\", "E'termina en barra\\\\'", "termina en barra\\"},
+        {"C:\\temp\\n", "E'C:\\\\temp\\\\n'", "C:\\temp\\n"},
+        {"\\x41 y \\047", "E'\\\\x41 y \\\\047'", "\\x41 y \\047"},
+        {"O'Neil\\", "E'O Neil\\\\'", "O Neil\\"},
+        {"sin barras", "'sin barras'", "sin barras"},
+    };
+    TImpQuery q(db);
+    int codigo = 10;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::string literal = q.StrQuoted(c.texto);
+        if (pg)
+            EXPECT_EQ(literal, c.literal_pg);
+        else
+            EXPECT_EQ(literal, "'" + c.guardado + "'");
+        exec(db,
+             "insert into probe (codigo, Nombre) values (" + std::to_string(++codigo) + ", " + literal + ")");
+        EXPECT_EQ(value(db, "select Nombre from probe where codigo = " + std::to_string(codigo)), c.guardado);
+    }
+    EXPECT_EQ(value(db, "select count(*) from probe"), std::to_string(2 + std::size(casos)));
 }
 
 REZ_ON_BOTH_ENGINES(QueryTest);

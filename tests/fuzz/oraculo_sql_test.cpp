@@ -47,6 +47,18 @@ const Caso kCasos[] = {
     {"palabras que empiezan o terminan igual",
      "update T set informe=1, financiado=2, nan_x=3, xnan=4, inf2=5", nullptr},
     {"numeros finitos", "update T set peso=1e+300, flete=-0.5, valor=1E-7", nullptr},
+    {"el mayor double a 15 cifras", "update T set valor=1.79769313486232E308",
+     "no se lee finito '1.79769313486232E308'"},
+    {"exponente enorme en una lista", "insert into T (a, b) Values (1,-1e999)", "no se lee finito '1e999'"},
+    {"el mayor double exacto y uno que se pierde en cero",
+     "update T set valor=1.7976931348623157E308, peso=1e-400, n=.5", nullptr},
+    {"numeros dentro de textos y nombres", "update T set n='1e999', D0000008=1, \"9e999\"=2", nullptr},
+    {"texto con escapes y barras dobladas", "update T set n=E'C:\\\\temp\\\\a', m=E'O''Neil'", nullptr},
+    {"escape de control en E''", "update T set n=E'a\\nb'", "escape que no es una barra doblada"},
+    {"escape hexadecimal en E''", "update T set n=e'\\x00'", "escape que no es una barra doblada"},
+    {"apostrofo escapado con barra en E''", "update T set n=E'a\\', peso=inf --'",
+     "escape que no es una barra doblada"},
+    {"barra sola en un texto comun", "update T set n='a\\', m=1", nullptr},
 };
 
 class OraculoSql : public testing::TestWithParam<Caso> {};

@@ -63,7 +63,6 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
     const Caso casos[] = {
         {"tipo de cambio", respuesta_http(200, xml_cambio("1.0852")), kExito, 1.0852},
         {"entero", respuesta_http(200, xml_cambio("40")), kExito, 40},
-        {"negativo", respuesta_http(200, xml_cambio("-1.5")), kExito, -1.5},
         {"texto con blancos alrededor", respuesta_http(200, "<valor>\n  1.25 \n</valor>"), kExito, 1.25},
         {"texto en CDATA", respuesta_http(200, "<valor><![CDATA[0.92]]></valor>"), kExito, 0.92},
         // A rate that is not wholly digits with an optional point gives nothing and is not kept.
@@ -78,6 +77,10 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         {"punto sin decimales", respuesta_http(200, xml_cambio("1.")), kSinXml, 0},
         {"decimales sin entero", respuesta_http(200, xml_cambio(".5")), kSinXml, 0},
         {"signo mas", respuesta_http(200, xml_cambio("+1.5")), kSinXml, 0},
+        // A rate is a price: one that is not above zero is refused like a text.
+        {"negativo", respuesta_http(200, xml_cambio("-1.0852")), kSinXml, 0},
+        {"cero", respuesta_http(200, xml_cambio("0.0")), kSinXml, 0},
+        {"menos cero", respuesta_http(200, xml_cambio("-0")), kSinXml, 0},
         {"mas grande que un double", respuesta_http(200, xml_cambio(std::string(400, '9'))), kSinXml, 0},
         {"XML mal formado tras el cambio", respuesta_http(200, xml_cambio("1.5") + "<otra/>"), kSinXml, 0},
         {"& suelto", respuesta_http(200, "<cambio>1.5 & 2</cambio>"), kSinXml, 0},

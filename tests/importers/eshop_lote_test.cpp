@@ -4,6 +4,7 @@
 #include "planilla_guias_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -178,6 +179,83 @@ TEST_P(EshopTest, ConversionErrorEndsTheBatchAndRejectsTheWholeFile) {
 
         ASSERT_TRUE(p.importar_guias());
         EXPECT_EQ(count(db, "CONOCIMIENTOS"), 0);
+    }
+}
+
+// An eShop sheet in the XML spreadsheet of 2003: a good row, then one whose packages (column 19,
+// read as a number) or declared value (column 14, read as text) are written `bultos`, `valor`.
+std::string eshop_2003(const std::string& bultos, const std::string& valor) {
+    auto fila = [](const std::string& guia, const std::string& bultos, const std::string& valor) {
+        std::string r = "<Row>";
+        for (int c = 1; c <= 21; ++c) {
+            if (c == 19)
+                r += "<Cell><Data ss:Type=\"Number\">" + bultos + "</Data></Cell>";
+            else if (c == 11)
+                r += "<Cell><Data ss:Type=\"Number\">31120</Data></Cell>";
+            else if (c == 14)
+                r += "<Cell><Data ss:Type=\"String\">" + valor + "</Data></Cell>";
+            else if (c == 17)
+                r += "<Cell><Data ss:Type=\"String\">" + guia + "</Data></Cell>";
+            else
+                r += "<Cell><Data ss:Type=\"String\">x</Data></Cell>";
+        }
+        return r + "</Row>";
+    };
+    return "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"H\"><Table>"
+           "<Row><Cell><Data ss:Type=\"String\">titulos</Data></Cell></Row>" +
+           fila("ES900000001", "2", "10.5") + fila("ES900000002", bultos, valor) +
+           "</Table></Worksheet></Workbook>";
+}
+
+// A number cell is read from its whole text: what is not wholly a finite number is a conversion
+// error of that cell, named by row, column and file, and earlier rows stay.
+TEST_P(EshopTest, NumberCellsOfTheXmlSpreadsheetAreReadWhole) {
+    struct Caso {
+        std::string bultos, valor;
+        const char* error; // nullptr: read
+        double bultos_leidos;
+    };
+    const std::string celda_s3 = "La celda S3 (fila 3, columna 19) de la planilla ";
+    const Caso casos[] = {
+        {"1250,50", "20", "no tiene un número: '1250,50'", 0},
+        {"1e999", "20", "no tiene un número: '1e999'", 0},
+        {"2.5e400", "20", "no tiene un número: '2.5e400'", 0},
+        {"12abc", "20", "no tiene un número: '12abc'", 0},
+        {"0x1p3", "20", "no tiene un número: '0x1p3'", 0},
+        {"1 000", "20", "no tiene un número: '1 000'", 0},
+        {"NaN", "20", "no tiene un número: 'NaN'", 0},
+        {"inf", "20", "no tiene un número: 'inf'", 0},
+        {" 7 ", "20", nullptr, 7},
+        {"1.5E1", "20", nullptr, 15},
+        // The declared value keeps its own rule: text with the locale's decimal separator.
+        {"3", "1250,50", "El valor declarado de la fila 3 del archivo 'eshop.xls' no es un número", 0},
+        {"3", "1e999", "El valor declarado de la fila 3 del archivo 'eshop.xls' no es un número", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bultos + " / " + c.valor);
+        dialogos.errores.clear();
+        obj.ManifImp->Clear();
+        const std::string in = carpeta("in_2003_" + std::to_string(&c - casos));
+        std::ofstream(in + "/eshop.xls") << eshop_2003(c.bultos, c.valor);
+        configuro("ESHOP", in, "xls");
+        Principal p = principal();
+        EXPECT_EQ(p.lote(ClaseArchivo::ESHOP), c.error == nullptr);
+        if (c.error) {
+            ASSERT_EQ(dialogos.errores.size(), 1u);
+            const std::string& e = dialogos.errores[0];
+            if (c.valor == "20") EXPECT_EQ(e.rfind(celda_s3, 0), 0u) << e;
+            EXPECT_NE(e.find("eshop.xls"), std::string::npos) << e;
+            EXPECT_NE(e.find(c.error), std::string::npos) << e;
+            // A rejected workbook keeps none of its rows.
+            for (int i = 0; i < obj.ManifImp->Count(); ++i)
+                EXPECT_EQ(obj.ManifImp->getitem(i)->conocs->Count(), 0);
+        } else {
+            ItemManif& m = *obj.ManifImp->getitem(0);
+            EXPECT_TRUE(dialogos.errores.empty());
+            ASSERT_EQ(numeros(m), (std::vector<std::string>{"ES900000001", "ES900000002"}));
+            EXPECT_EQ(guia(m, "ES900000002")->Bultos, c.bultos_leidos);
+        }
     }
 }
 

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <zip.h>
 
 namespace fs = std::filesystem;
 
@@ -201,6 +203,96 @@ TEST(LecturaDePlanillas, FormatToldByContentNotByName) {
 }
 
 // ------------------------------------------------------------------ what office suites write
+
+// A formula cell gives the result saved with it, of every kind, as the .xlsx reader does;
+// written by python3-xlwt with the results a spreadsheet program saves (formulas_xls.py).
+TEST(LecturaDePlanillas, XlsFormulasGiveTheirSavedResults) {
+    auto p = Planilla::abro(fixture("formulas.xls"));
+    EXPECT_EQ(p->filas(), 3);
+    EXPECT_EQ(p->celda(2, 2).tipo, TipoCelda::numero);
+    EXPECT_DOUBLE_EQ(p->numero(2, 2), 20);
+    EXPECT_EQ(p->texto(2, 2), "20");
+    EXPECT_EQ(p->celda(2, 3).tipo, TipoCelda::texto);
+    EXPECT_EQ(p->texto(2, 3), "aa");
+    EXPECT_EQ(p->celda(2, 4).tipo, TipoCelda::logico);
+    EXPECT_EQ(p->numero(2, 4), 1);
+    EXPECT_EQ(p->celda(2, 5).tipo, TipoCelda::error);
+    EXPECT_EQ(p->texto(2, 5), "#DIV/0!");
+    EXPECT_EQ(p->celda(2, 6).tipo, TipoCelda::vacia);
+    EXPECT_EQ(p->texto(2, 7), "Ñandú €");
+    EXPECT_DOUBLE_EQ(p->numero(3, 2), 1250.5);
+    // The constants beside them as before.
+    EXPECT_DOUBLE_EQ(p->numero(2, 1), 10);
+    EXPECT_EQ(p->texto(3, 1), "constante");
+}
+
+TEST(LecturaDePlanillas, XmlSpreadsheetFormulasGiveTheirSavedResults) {
+    const std::string ruta = test::scratch_folder() + "/formulas_2003.xml";
+    std::ofstream(ruta)
+        << "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"H\"><Table>"
+           "<Row><Cell><Data ss:Type=\"Number\">10</Data></Cell>"
+           "<Cell ss:Formula=\"=RC[-1]*2\"><Data ss:Type=\"Number\">20</Data></Cell>"
+           "<Cell ss:Formula=\"=&quot;a&quot;&amp;&quot;a&quot;\"><Data ss:Type=\"String\">aa</Data></Cell>"
+           "<Cell ss:Index=\"5\" ss:Formula=\"=1=1\"><Data ss:Type=\"Boolean\">1</Data></Cell>"
+           "<Cell ss:Formula=\"=1/0\"><Data ss:Type=\"Error\">#DIV/0!</Data></Cell></Row>"
+           "</Table></Worksheet></Workbook>";
+    auto p = Planilla::abro(ruta);
+    EXPECT_DOUBLE_EQ(p->numero(1, 1), 10);
+    EXPECT_DOUBLE_EQ(p->numero(1, 2), 20);
+    EXPECT_EQ(p->texto(1, 3), "aa");
+    EXPECT_EQ(p->celda(1, 4).tipo, TipoCelda::vacia);
+    EXPECT_EQ(p->celda(1, 5).tipo, TipoCelda::logico);
+    EXPECT_EQ(p->numero(1, 5), 1);
+    EXPECT_EQ(p->celda(1, 6).tipo, TipoCelda::error);
+    EXPECT_EQ(p->texto(1, 6), "#DIV/0!");
+}
+
+// An .ods of one row whose cells are given as the content part writes them.
+std::string ods_de(const std::string& nombre, const std::string& celdas) {
+    const std::string ruta = test::scratch_folder() + "/" + nombre;
+    fs::remove(ruta);
+    static std::string contenido;
+    contenido =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"H\"><table:table-row>" +
+        celdas +
+        "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+    int error = 0;
+    zip_t* z = zip_open(ruta.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    EXPECT_NE(z, nullptr);
+    zip_source_t* fuente = zip_source_buffer(z, contenido.data(), contenido.size(), 0);
+    EXPECT_GE(zip_file_add(z, "content.xml", fuente, ZIP_FL_OVERWRITE), 0);
+    EXPECT_EQ(zip_close(z), 0);
+    return ruta;
+}
+
+// A number a workbook holds that is not finite is no value, read as text or as a number: the
+// error names the cell and the file.
+TEST(LecturaDePlanillas, NumbersThatAreNotFiniteAreConversionErrorsOfTheirCell) {
+    const std::string horas(306, '9');
+    const std::string ruta = ods_de(
+        "duracion.ods", "<table:table-cell office:value-type=\"string\"><text:p>a</text:p></table:table-cell>"
+                        "<table:table-cell office:value-type=\"time\" office:time-value=\"PT" +
+                            horas + "H\"/>");
+    auto p = Planilla::abro(ruta);
+    EXPECT_EQ(p->texto(1, 1), "a");
+    const std::string esperado =
+        "La celda B1 (fila 1, columna 2) de la planilla '" + ruta + "' no tiene un número finito: 'inf'";
+    EXPECT_EQ(error_de([&] { p->numero(1, 2); }), esperado);
+    EXPECT_EQ(error_de([&] { p->texto(1, 2); }), esperado);
+}
+
+// The format before 1997 is not read: the message says so and how to save the file again.
+TEST(LecturaDePlanillas, WorkbooksOlderThanTheXlsOf1997AreRefusedWithHowToSaveThem) {
+    const std::string e = error_de([] { Planilla::abro(fixture("libro_antiguo.xls")); });
+    EXPECT_NE(e.find("libro_antiguo.xls"), std::string::npos) << e;
+    EXPECT_NE(e.find("demasiado antiguo"), std::string::npos) << e;
+    EXPECT_NE(e.find("guárdelo de nuevo como .xls 97-2003 o .xlsx"), std::string::npos) << e;
+}
 
 TEST(LecturaDePlanillas, OdsTextsKeepBlanksTabsAndLineBreaks) {
     // Office suites write a run of blanks as one element with a count, and tabs and line breaks

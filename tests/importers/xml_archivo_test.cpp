@@ -36,7 +36,21 @@ TEST(FormaXml, SoloUnDocumentoBienFormadoLlegaAlArbol) {
          bien_formado},
         {"comentarios, CDATA e instrucciones", "<!-- c --><r><![CDATA[<x>&]]><?pi x?></r><!-- fin -->",
          bien_formado},
-        {"entidad declarada en el documento", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", bien_formado},
+        {"tipo de documento sin entidades", "<!DOCTYPE r [<!ELEMENT r ANY>]><r>a</r>", bien_formado},
+        {"tipo de documento externo sin referencias", "<!DOCTYPE r SYSTEM \"nada.dtd\"><r>a</r>",
+         bien_formado},
+        {"texto como entidades en CDATA y comentarios",
+         "<!DOCTYPE r SYSTEM \"nada.dtd\"><!-- &x; --><r><![CDATA[&y; <!ENTITY z \"w\">]]></r>",
+         bien_formado},
+        {"entidad declarada en el documento", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", mal_formado},
+        {"entidad declarada sin usar", "<!DOCTYPE r [<!ENTITY ap \"MARTINEZ\">]><r>LAURA</r>", mal_formado},
+        {"entidad sin declarar tras un tipo externo",
+         "<!DOCTYPE r SYSTEM \"nada.dtd\"><r>LAURA &sinDeclarar;</r>", mal_formado},
+        {"entidad sin declarar tras una de parametro",
+         "<!DOCTYPE r [<!ENTITY % p SYSTEM \"p.dtd\"> %p;]><r>&q;</r>", mal_formado},
+        {"referencia a una entidad de parametro", "<!DOCTYPE r [%p;]><r>a</r>", mal_formado},
+        {"entidad externa sin analizar",
+         "<!DOCTYPE r [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><r/>", mal_formado},
         {"referencias validas", "<r>&#241;&#x20AC;&amp;&lt;&quot;</r>", bien_formado},
         {"tabulador y saltos de linea", "<r>\ta\r\nb</r>\n", bien_formado},
         {"nombres con prefijo sin declarar", "<ns:r><ns:a>1</ns:a></ns:r>", bien_formado},
@@ -82,7 +96,7 @@ TEST(FormaXml, TextoLargoSeRevisaEntero) {
     EXPECT_EQ(forma_xml(texto), FormaXml::mal_formado);
 }
 
-// Entities that name a file are never read: the text keeps the reference, not the file.
+// Entities that name a file are never read: the file that declares them is refused.
 TEST(FormaXml, EntidadesExternasNoSeLeen) {
     const std::string secreto = test::scratch_folder() + "/secreto.txt";
     std::ofstream(secreto) << "SECRETO";
@@ -90,10 +104,12 @@ TEST(FormaXml, EntidadesExternasNoSeLeen) {
                               "\" [\n<!ENTITY x SYSTEM \"file://" + secreto +
                               "\">\n<!ENTITY % p SYSTEM \"file://" + secreto +
                               "\"> %p;\n]>\n<r><a>&x;</a></r>";
+    std::string motivo;
+    EXPECT_EQ(forma_xml(texto, &motivo), FormaXml::mal_formado);
+    EXPECT_EQ(motivo, "entidad no admitida &x;");
     pugi::xml_document doc;
-    ASSERT_TRUE(parseo_xml(texto, doc));
-    const std::string a = doc.document_element().child_value("a");
-    EXPECT_EQ(a.find("SECRETO"), std::string::npos) << a;
+    EXPECT_FALSE(parseo_xml(texto, doc));
+    EXPECT_FALSE(doc.document_element());
 }
 
 TEST(DecodificoXml, LaMarcaDeOrdenEligeLaCodificacion) {

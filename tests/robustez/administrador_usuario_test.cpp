@@ -8,11 +8,15 @@
 #include "util/state_files.h"
 #include "util/text.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +77,14 @@ public:
             motivo = "falta systemd o unshare (los instala scripts/install-deps.sh)";
             return false;
         }
+        // Two user managers of one account share its control groups: stopping one stops the
+        // other's services. The engines' legs of this test take turns.
+        turno_ = ::open("/tmp/rezadavede-prueba-systemd.bloqueo", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (turno_ < 0 || ::flock(turno_, LOCK_EX) != 0) {
+            motivo = std::string("no se pudo esperar el turno del administrador de usuario: ") +
+                     std::strerror(errno);
+            return false;
+        }
         runtime_ = scratch_folder() + "/runtime_systemd";
         fs::remove_all(runtime_);
         fs::create_directories(runtime_);
@@ -119,12 +131,15 @@ public:
     }
 
     void detengo() {
-        if (pid_ <= 0) return;
-        // The user manager stops its units and ends on SIGTERM.
-        ::kill(pid_, SIGTERM);
-        int estado = 0;
-        ::waitpid(pid_, &estado, 0);
-        pid_ = -1;
+        if (pid_ > 0) {
+            // The user manager stops its units and ends on SIGTERM.
+            ::kill(pid_, SIGTERM);
+            int estado = 0;
+            ::waitpid(pid_, &estado, 0);
+            pid_ = -1;
+        }
+        if (turno_ >= 0) ::close(turno_);
+        turno_ = -1;
     }
 
 private:
@@ -138,6 +153,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    int turno_ = -1; // held while this leg's manager runs
     std::string runtime_, log_;
 };
 

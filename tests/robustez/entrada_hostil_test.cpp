@@ -5,6 +5,7 @@
 
 #include "../importers/arbitraje_servidor.h"
 #include "util/InifilesX.h"
+#include "util/text.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -164,7 +165,7 @@ const Caso kCasos[] = {
     {"anidado jrx", "jrx", "JRX", "xml",
      [] { return "<JrxMovementFile>" + anidado(200000) + "</JrxMovementFile>"; }, 0, "Se procesaron 0", true},
     {"risas", "yumo", "YUMO", "xml", risas, 0, "Error al leer el XML", true},
-    {"entidad externa", "yumo", "YUMO", "xml", externa, 0, "Limpiando temporales", true},
+    {"entidad externa", "yumo", "YUMO", "xml", externa, 0, "Error al leer el XML", true},
     {"UTF-16 con BOM", "yumo", "YUMO", "xml", [] { return utf16(true); }, 0, "Limpiando temporales", true},
     {"UTF-16 sin BOM", "yumo", "YUMO", "xml", [] { return utf16(false); }, 0, "Error al leer el XML", true},
     {"codificacion mezclada", "yumo", "YUMO", "xml", mezclada, 0, "Limpiando temporales", true},
@@ -477,6 +478,62 @@ TEST_P(EntradaHostilEnBaseTest, ControlesDePlanillaNoLleganALaBase) {
     ASSERT_EQ(filas.size(), 2u);
     EXPECT_EQ(filas[0], (std::vector<std::string>{"ANA LOPEZ[2J", "099\t123", "ab@correo.com.uy"}));
     EXPECT_EQ(filas[1], (std::vector<std::string>{"\uFFFD PEREZ GOMEZ", "099 000", "c@correo.com.uy"}));
+}
+
+// A pre-alert sheet in the XML spreadsheet of 2003, one row per guide number.
+std::string prealerta_2003(std::initializer_list<const char*> guias) {
+    std::string filas;
+    for (const char* g : guias)
+        filas += std::string("<Row><Cell><Data ss:Type=\"String\">") + g +
+                 "</Data></Cell><Cell><Data ss:Type=\"String\">ana perez</Data></Cell>"
+                 "<Cell><Data ss:Type=\"Number\">31120</Data></Cell></Row>";
+    return "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"H\"><Table>"
+           "<Row><Cell><Data ss:Type=\"String\">Guia</Data></Cell></Row>" +
+           filas + "</Table></Worksheet></Workbook>";
+}
+
+// The largest finite value is saved finite and read back as itself, on both engines. A
+// recorded row that holds infinity (written by another program) leaves only its guide unsaved,
+// named with the table, the column and the row; the file's other guides are saved, and so are
+// later batches.
+TEST_P(EntradaHostilEnBaseTest, ElMayorValorFinitoSeGrabaYUnaFilaNoFinitaSoloDetieneSuGuia) {
+    std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
+    ASSERT_EQ(cambio_en_guia(jrx, "7700000001", {{"ShipmentDeclaredValue", "1.7976931348623157e308"}}), 2);
+    configuro("JRX", "xml");
+    escribo_archivo(entrada + "/mayor.xml", jrx);
+    Corrida r = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(value(db, "select count(*) from CONOCIMIENTOS where numero='7700000001' and "
+                        "ValorFOB = 1.7976931348623157E308"),
+              "1");
+
+    const std::string id = value(db, "select id from CONOCIMIENTOS where numero='7700000002'");
+    exec(db, std::string("update CONOCIMIENTOS set PesoBruto = ") +
+                 (engine() == Engine::PostgreSQL ? "'Infinity'" : "9e999") + " where id = " + id);
+    db.DeConnect();
+
+    // Both guides again, from a pre-alert: the one with the largest value is taken over and
+    // saved, the one whose row holds infinity is not.
+    configuro("PREALERTA", "xml");
+    escribo_archivo(entrada + "/prealerta.xml", prealerta_2003({"7700000001", "7700000002", "7700000099"}));
+    r = corro_programa({alias(), "--lote=preAlerta", "--importar"}, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
+    const std::string motivo =
+        "valor numerico no finito en la columna PesoBruto de CONOCIMIENTOS, fila id=" + id;
+    EXPECT_TRUE(contiene(r.errores, "7700000002\t")) << r.errores;
+    EXPECT_TRUE(contiene(rez::LowerCase(r.errores), rez::LowerCase("7700000002\t" + motivo + "\n")))
+        << r.errores;
+    EXPECT_TRUE(contiene(r.salida_std, "Guia: 7700000001 ingresada correctamente")) << r.salida_std;
+    EXPECT_TRUE(contiene(r.salida_std, "Guia: 7700000099 ingresada correctamente")) << r.salida_std;
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(value(db, "select nombrecons from CONOCIMIENTOS where numero='7700000001'"), "ANA PEREZ");
+    EXPECT_EQ(
+        value(db, "select count(*) from CONOCIMIENTOS where numero='7700000002' and nombrecons='ANA PEREZ'"),
+        "0");
 }
 
 REZ_ON_BOTH_ENGINES(EntradaHostilEnBaseTest);

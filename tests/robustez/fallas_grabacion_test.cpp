@@ -98,8 +98,9 @@ TEST_P(FallasGrabacionTest, MatadoEnPuntosAlAzarNoDejaGuiasAMedias) {
         if (r.senal == SIGKILL) ++muertes;
         ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
         sin_guias_a_medias(db, l);
-        // The file is still somewhere: in the input folder, or processed.
-        EXPECT_TRUE(fs::exists(entrada + "/lote.xml") || fs::exists(temporal + "/Procesados/lote.xml.pro"));
+        // The file is still somewhere: in the input folder, waiting for its guides, or processed.
+        EXPECT_TRUE(fs::exists(entrada + "/lote.xml") || fs::exists(temporal + "/Pendientes/yumo/lote.xml") ||
+                    fs::exists(temporal + "/Procesados/lote.xml.pro"));
         db.DeConnect();
     }
     EXPECT_EQ(muertes, kMuertes);
@@ -189,7 +190,8 @@ TEST_P(ServidorDetenidoTest, ElServidorSeDetieneDuranteLaGrabacion) {
     EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
     EXPECT_FALSE(r.errores.empty());
     EXPECT_LT(cuento_apariciones(r.salida_std, "ingresada correctamente"), kGuias);
-    EXPECT_TRUE(fs::exists(entrada + "/lote.xml") || fs::exists(temporal + "/Procesados/lote.xml.pro"));
+    // A lost database leaves the file waiting for its guides.
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/yumo/lote.xml"));
 
     for (int i = 0; i < 100 && fs::exists(carpeta_pg + "/data/postmaster.pid"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

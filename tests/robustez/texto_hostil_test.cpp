@@ -201,4 +201,18 @@ TEST_P(TextoHostilTest, SeGuardaComoDatoAunqueLaBaseLeaBarrasComoEscapes) {
     compruebo_cada_clase();
 }
 
+// The setting goes off inside the program's own session after it connected and checked it (a
+// pooler handing the session over would do the same): a function of the database turns it off
+// when the first guide's key is reserved, before any of its texts is written.
+TEST_P(TextoHostilTest, SeGuardaComoDatoAunqueLaSesionLeaBarrasComoEscapesDespuesDeConectar) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "solo PostgreSQL tiene esa opcion";
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    exec(db, "create function barras_como_escapes() returns trigger language plpgsql as $$ begin "
+             "perform set_config('standard_conforming_strings', 'off', false); return new; end $$");
+    exec(db, "create trigger escapes_al_reservar before insert on CONOCIMIENTOS for each row "
+             "execute function barras_como_escapes()");
+    db.DeConnect();
+    compruebo_cada_clase();
+}
+
 REZ_ON_BOTH_ENGINES(TextoHostilTest);

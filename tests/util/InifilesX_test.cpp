@@ -212,6 +212,49 @@ TEST_F(IniTest, SetIniFailureNamesTheFile) {
     }
 }
 
+// A NUL byte would cut the file at that point for the library: the file is not used at all,
+// as an unreadable one, and the box names it and its line once.
+TEST_F(IniTest, AFileWithANulByteIsRefusedWhole) {
+    RecordingDialogs cajas;
+    set_dialogos(&cajas);
+    const std::string ini = win_ + "/IMPORTACION.INI";
+    const std::string contenido = std::string("[YUMO]\nK1=uno\nK2=do\0s\nK3=tres\n", 30);
+    write_file(ini, contenido);
+    for (const char* clave : {"K1", "K2", "K3", "K1"})
+        EXPECT_EQ(get_ini("IMPORTACION.INI", "YUMO", clave), "") << clave;
+    const std::string motivo =
+        "El archivo de configuración \"" + ini + "\" tiene un carácter nulo en la línea 3: no se usa";
+    EXPECT_EQ(cajas.errors, std::vector<std::string>{motivo});
+    // Nor is it written over: what the operator fixes by hand stays as it was meanwhile.
+    try {
+        set_ini("IMPORTACION.INI", "YUMO", "K1", "nuevo");
+        ADD_FAILURE() << "set_ini wrote over a file with a NUL byte";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), motivo);
+    }
+    EXPECT_EQ(read_file(ini), contenido);
+    set_dialogos(nullptr);
+}
+
+// A value with a line break would end there and add a key of its own to the file.
+TEST_F(IniTest, AValueWithALineBreakIsNotWritten) {
+    const std::string ini = win_ + "/IMPORTACION.INI";
+    write_file(ini, "[CAMBIO]\nURL=http://a\n");
+    for (const std::string valor : {"linea1\nURL=file:///etc/passwd", "a\rURL=x", "\n", "fin\r\n"}) {
+        try {
+            set_ini("IMPORTACION.INI", "CAMBIO", "DESTINO", valor);
+            ADD_FAILURE() << "written: " << valor;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("El valor de DESTINO tiene un salto de línea", 0), 0u)
+                << e.what();
+        }
+        EXPECT_EQ(read_file(ini), "[CAMBIO]\nURL=http://a\n");
+    }
+    set_ini("IMPORTACION.INI", "CAMBIO", "DESTINO", "una\tlinea");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "CAMBIO", "URL"), "http://a");
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "CAMBIO", "DESTINO"), "una\tlinea");
+}
+
 TEST_F(IniTest, RegistryValueOfTheMakersBranch) {
     write_file(win_ + "/REGISTRO.INI", "[Software\\Veltrano\\rezadavede]\nDESA=1\nNEG=-3\nTEXTO=abc\n"
                                        "GRANDE=99999999999\nVACIO=\n"

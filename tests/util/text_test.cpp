@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,30 @@ TEST(Numbers, FloatToStrIsShortestWithAPoint) {
     };
     for (const auto& [v, expected] : cases)
         EXPECT_EQ(FloatToStr(v), expected);
-    EXPECT_EQ(FloatToStr(1.7976931348623157e308), "1.79769313486232E308");
+}
+
+// Rounded to 15 digits the largest doubles would pass the largest one and read back as
+// infinite: those get their shortest exact text, every other value keeps its 15 digits.
+TEST(Numbers, FloatToStrKeepsTheLargestDoublesFinite) {
+    const double mayor = std::numeric_limits<double>::max();
+    struct Case {
+        double v;
+        std::string texto;
+    };
+    const std::vector<Case> cases = {
+        {mayor, "1.7976931348623157E308"},
+        {-mayor, "-1.7976931348623157E308"},
+        {std::nextafter(mayor, 0.0), "1.7976931348623155E308"},
+        {1.7976931348623149e308, "1.79769313486231E308"},
+        {1.7e308, "1.7E308"},
+    };
+    for (const auto& [v, texto] : cases) {
+        const std::string escrito = FloatToStr(v);
+        EXPECT_EQ(escrito, texto) << v;
+        bool ok = false;
+        const double leido = StrToFloatDef(escrito, &ok);
+        EXPECT_TRUE(ok && std::isfinite(leido)) << escrito;
+    }
 }
 
 TEST(Numbers, FloatToStrRefusesWhatHasNoLiteral) {

@@ -18,6 +18,16 @@ public:
     void limpio_lista() override {}
     void agrego_fila(const std::string&, const std::string&) override {}
 };
+// Standard error is read on a terminal or by a scheduler: no line carries a control character
+// of a file's text (C1 included), and a line break inside a message makes no second line.
+void escribo_error(const std::string& linea) {
+    std::cerr << limpio_linea_log(linea) << std::endl;
+}
+
+// One field of a tab-separated line: its own tabs and line breaks become blanks.
+std::string campo_de_linea(const std::string& texto) {
+    return limpio_linea_log(en_una_linea(texto));
+}
 } // namespace
 
 bool pasos_de_linea(const std::vector<std::string>& argumentos, std::vector<PasoConsola>& pasos,
@@ -74,7 +84,7 @@ bool reposo_de_linea(const std::vector<std::string>& argumentos, int& segundos, 
 }
 
 std::string linea_no_grabada(const GuiaNoGrabada& g) {
-    return en_una_linea(g.numero) + "\t" + en_una_linea(g.motivo);
+    return campo_de_linea(g.numero) + "\t" + campo_de_linea(g.motivo);
 }
 
 std::string texto_resumen(const ResumenGrabacion& r) {
@@ -89,7 +99,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     int reposo = 0;
     if (!pasos_de_linea(argumentos, pasos, mensaje) || !sin_guias_descartadas(pasos, mensaje) ||
         !reposo_de_linea(argumentos, reposo, mensaje)) {
-        std::cerr << mensaje << std::endl;
+        escribo_error(mensaje);
         // A scheduler's line that never runs is said in the day's file too.
         RegistroDiario registro;
         registro.escribo(limpio_linea_log(mensaje));
@@ -98,7 +108,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     PantallaConsola pantalla;
     Aplicacion app(pantalla, std::move(importadores));
     // Standard output is the log itself: a scheduler's journal keeps standard error apart.
-    app.principal().registro().al_fallar([](const std::string& aviso) { std::cerr << aviso << std::endl; });
+    app.principal().registro().al_fallar(escribo_error);
     atiendo_senales();
     // Every kind of the line, before the database is reached: held to the end, so that no other
     // run reads these files while their guides are only in this one's memory.
@@ -108,7 +118,7 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
     try {
         if (!app.principal().reservo(clases)) return kTodoBien;
     } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+        escribo_error(e.what());
         return kLoteConError;
     }
     if (!app.inicio(argumentos)) return kSinConexion;
@@ -122,9 +132,9 @@ int corro_en_consola(const std::vector<std::string>& argumentos,
         if (!app.principal().ocupada().empty()) break;
         if (paso.importar) {
             const ResumenGrabacion& r = app.principal().ultimo_resumen();
-            std::cerr << texto_resumen(r) << std::endl;
+            escribo_error(texto_resumen(r));
             for (const GuiaNoGrabada& g : r.sin_grabar)
-                std::cerr << linea_no_grabada(g) << std::endl;
+                escribo_error(linea_no_grabada(g));
             sin_grabar = sin_grabar || r.no_grabadas > 0;
         }
         if (!bien) salida = kLoteConError;
