@@ -120,6 +120,11 @@ public:
             detengo();
             return false;
         }
+        // The services it starts see its environment, not the test's: an instrumented program
+        // needs the sanitizers' settings (the known leaks of third-party caches are suppressed).
+        for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* valor = std::getenv(variable))
+                systemctl("set-environment '" + std::string(variable) + "=" + valor + "'");
         return true;
     }
 
