@@ -491,7 +491,7 @@ conoc_base::ids_por_numero(int idmanif, const std::vector<std::string>& numeros)
     std::vector<std::string> literales;
     for (const std::string& n : numeros) {
         std::string literal = cons.StrQuoted(n);
-        auto& mismos = originales[literal.substr(1, literal.size() - 2)];
+        auto& mismos = originales[texto_de_literal(n)];
         if (mismos.empty()) literales.push_back(std::move(literal));
         if (std::find(mismos.begin(), mismos.end(), n) == mismos.end()) mismos.push_back(n);
     }
