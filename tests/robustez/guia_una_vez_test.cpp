@@ -7,6 +7,7 @@
 #include "lote_yumo.h"
 #include "proceso.h"
 #include "puesto.h"
+#include "rechazo_en_la_base.h"
 #include "retencion.h"
 
 #include "util/InifilesX.h"
@@ -40,24 +41,6 @@ Guias guias(DBConn& db, const std::string& numeros) {
                       numeros + "' order by c.numero, c.id"))
         out[f[0]].push_back({std::stoll(f[1]), std::stoll(f[2])});
     return out;
-}
-
-// A trigger that refuses to write guide `numero`, as a rule of the agency's database might.
-void rechazo_guia(DBConn& db, Engine motor, const std::string& numero) {
-    if (motor == Engine::SQLite) {
-        exec(db, "CREATE TRIGGER rechazo_guia BEFORE UPDATE ON CONOCIMIENTOS WHEN NEW.numero = '" + numero +
-                     "' BEGIN SELECT RAISE(ABORT, 'guia rechazada por la base'); END");
-        return;
-    }
-    exec(db, "CREATE FUNCTION rechazo_guia() RETURNS trigger AS $$ BEGIN IF NEW.numero = '" + numero +
-                 "' THEN RAISE EXCEPTION 'guia rechazada por la base'; END IF; RETURN NEW; END $$ "
-                 "LANGUAGE plpgsql");
-    exec(db, "CREATE TRIGGER rechazo_guia BEFORE UPDATE ON CONOCIMIENTOS FOR EACH ROW EXECUTE FUNCTION "
-             "rechazo_guia()");
-}
-
-void quito_rechazo(DBConn& db, Engine motor) {
-    exec(db, "DROP TRIGGER rechazo_guia" + std::string(motor == Engine::SQLite ? "" : " ON CONOCIMIENTOS"));
 }
 
 // A file read a second time, and how it comes back.

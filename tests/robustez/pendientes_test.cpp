@@ -9,6 +9,7 @@
 #include "hijo_en_curso.h"
 #include "lote_yumo.h"
 #include "proceso.h"
+#include "rechazo_en_la_base.h"
 #include "retencion.h"
 #include "salida_retenida.h"
 
@@ -35,22 +36,6 @@ std::vector<std::string> lineas_con(const std::string& texto, const std::string&
     for (const std::string& l : split_lines(texto))
         if (contiene(l, parte)) out.push_back(l);
     return out;
-}
-
-// A trigger refusing what `tabla` gets for the guide `numero`.
-void rechazo_en_la_base(DBConn& db, Engine motor, const std::string& tabla, const std::string& cuando) {
-    if (motor == Engine::SQLite) {
-        exec(db, "CREATE TRIGGER rechazo_" + tabla + " BEFORE " +
-                     (tabla == "CONOCIMIENTOS" ? "UPDATE" : "INSERT") + " ON " + tabla + " WHEN " + cuando +
-                     " BEGIN SELECT RAISE(ABORT, 'rechazada por la base'); END");
-        return;
-    }
-    exec(db,
-         "CREATE FUNCTION rechazo_" + tabla + "() RETURNS trigger AS $$ BEGIN IF " + cuando +
-             " THEN RAISE EXCEPTION 'rechazada por la base'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-    exec(db, "CREATE TRIGGER rechazo_" + tabla + " BEFORE " +
-                 (tabla == "CONOCIMIENTOS" ? "UPDATE" : "INSERT") + " ON " + tabla +
-                 " FOR EACH ROW EXECUTE FUNCTION rechazo_" + tabla + "()");
 }
 
 } // namespace
@@ -247,7 +232,7 @@ TEST_P(PendientesTest, UnaGuiaRepetidaEnDosArchivosEsDeAmbos) {
     const std::string b = replace_all(lote_yumo("RQ", 2).xml, "RQ0000", "RP0001");
     escribo_archivo(entrada + "/b.xml", b);
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    rechazo_en_la_base(db, engine(), "CONOCIMIENTOS", "NEW.numero = 'RP0001'");
+    rechazo_guia(db, engine(), "RP0001");
     db.DeConnect();
     const Corrida r = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;

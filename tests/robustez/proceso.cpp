@@ -38,13 +38,22 @@ void escribo_archivo(const std::string& ruta, const std::string& contenido) {
     out << contenido;
 }
 
-int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_permisos) {
-    const std::string programa = std::string(REZ_BINARY_DIR) + "/rezadavede";
+const std::string& programa() {
+    static const std::string ruta = std::string(REZ_BINARY_DIR) + "/rezadavede";
+    return ruta;
+}
+
+std::vector<char*> argv_del_programa(const std::vector<std::string>& argumentos) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(programa.c_str()));
+    argv.push_back(const_cast<char*>(programa().c_str()));
     for (const std::string& a : argumentos)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_permisos) {
+    std::vector<char*> argv = argv_del_programa(argumentos);
     const pid_t pid = fork();
     if (pid == 0) {
         const std::string out = salida_de(getpid());
@@ -58,7 +67,7 @@ int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_pe
             for (int capacidad : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
                 if (prctl(PR_CAPBSET_DROP, capacidad, 0, 0, 0) != 0) _exit(kSinCapacidades);
         }
-        execv(programa.c_str(), argv.data());
+        execv(programa().c_str(), argv.data());
         _exit(127);
     }
     return static_cast<int>(pid);

@@ -31,6 +31,11 @@ constexpr int kSinCapacidades = 125;
 std::string salida_de(int pid);
 std::string errores_de(int pid);
 
+// The built program's path, and an argument vector for execv of it with `argumentos` (pointing
+// into them: they must outlive it).
+const std::string& programa();
+std::vector<char*> argv_del_programa(const std::vector<std::string>& argumentos);
+
 // Starts it and returns its pid, with its outputs going to files under the scratch folder.
 int arranco_programa(const std::vector<std::string>& argumentos, bool respeta_permisos = false);
 // Waits for a started child (killing it past `segundos`) and collects what it did.

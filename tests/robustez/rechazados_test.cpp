@@ -2,6 +2,7 @@
 // scheduler reads (exit status, standard error) says so: the file that ended a batch, and,
 // without a window, a file with a guide the database refused.
 #include "proceso.h"
+#include "rechazo_en_la_base.h"
 
 #include "util/text.h"
 
@@ -19,20 +20,6 @@ std::vector<std::string> lineas_con(const std::string& texto, const std::string&
     for (const std::string& l : split_lines(texto))
         if (l.rfind(inicio, 0) == 0) out.push_back(l);
     return out;
-}
-
-// A trigger that refuses to write the guide `numero`, as a rule of the agency's database might.
-void rechazo_en_la_base(DBConn& db, Engine motor, const std::string& numero) {
-    if (motor == Engine::SQLite) {
-        exec(db, "CREATE TRIGGER rechazo_guia BEFORE UPDATE ON CONOCIMIENTOS WHEN NEW.numero = '" + numero +
-                     "' BEGIN SELECT RAISE(ABORT, 'guia rechazada por la base'); END");
-        return;
-    }
-    exec(db, "CREATE FUNCTION rechazo_guia() RETURNS trigger AS $$ BEGIN IF NEW.numero = '" + numero +
-                 "' THEN RAISE EXCEPTION 'guia rechazada por la base'; END IF; RETURN NEW; END $$ "
-                 "LANGUAGE plpgsql");
-    exec(db, "CREATE TRIGGER rechazo_guia BEFORE UPDATE ON CONOCIMIENTOS FOR EACH ROW EXECUTE FUNCTION "
-             "rechazo_guia()");
 }
 
 } // namespace
@@ -80,7 +67,7 @@ TEST_P(RechazadosTest, AGuideTheDatabaseRefusesIsNamedAndItsFileIsRefused) {
     escribo_archivo(entrada + "/a.xml", muestra);
     escribo_archivo(entrada + "/b.xml", replace_all(muestra, "YM240311", "YB240311"));
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    rechazo_en_la_base(db, engine(), "YM240311003");
+    rechazo_guia(db, engine(), "YM240311003");
     db.DeConnect();
 
     const Corrida r = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
@@ -109,8 +96,7 @@ TEST_P(RechazadosTest, AGuideTheDatabaseRefusesIsNamedAndItsFileIsRefused) {
 
     // Put back once the cause is gone, it is read and saved like any other file.
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    exec(db,
-         "DROP TRIGGER rechazo_guia" + std::string(engine() == Engine::SQLite ? "" : " ON CONOCIMIENTOS"));
+    quito_rechazo(db, engine());
     db.DeConnect();
     fs::rename(temporal + "/Rechazados/a.xml", entrada + "/a.xml");
     const Corrida otra = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);

@@ -11,12 +11,7 @@
 namespace rez::test {
 
 SalidaRetenida::SalidaRetenida(const std::vector<std::string>& argumentos) {
-    const std::string programa = std::string(REZ_BINARY_DIR) + "/rezadavede";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(programa.c_str()));
-    for (const std::string& a : argumentos)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_del_programa(argumentos);
     int t[2];
     if (::pipe2(t, O_CLOEXEC) != 0) return;
     // The smallest pipe: a few dozen lines fill it.
@@ -27,7 +22,7 @@ SalidaRetenida::SalidaRetenida(const std::vector<std::string>& argumentos) {
         if (fe < 0) _exit(126);
         dup2(t[1], 1);
         dup2(fe, 2);
-        execv(programa.c_str(), argv.data());
+        execv(programa().c_str(), argv.data());
         _exit(127);
     }
     ::close(t[1]);

@@ -397,8 +397,7 @@ std::set<ClaseArchivo> Principal::clases_leidas() const {
 bool Principal::importar_guias() {
     camino_.olvido_rechazados();
     // The kinds whose batches filled the collection, also those that found nothing to read.
-    std::set<ClaseArchivo> clases = clases_leidas();
-    clases.insert(clases_en_coleccion_.begin(), clases_en_coleccion_.end());
+    const std::set<ClaseArchivo> clases = clases_en_coleccion_;
     const bool bien = importar_paso();
     const int estado = !bien ? kLoteConError : resumen_.no_grabadas > 0 ? kGuiasSinGrabar : kTodoBien;
     anoto_resumenes(clases, estado, true);
