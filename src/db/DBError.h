@@ -17,14 +17,13 @@ public:
     static constexpr const char* kind_name = "EDatabaseError";
     // A key or unique index rejected the row (PostgreSQL 23505, SQLite constraint failure).
     bool is_duplicate_key() const;
-    // Another transaction held the lock this statement needed for longer than the connection
-    // waits (SQLite "database is locked" once the data source's Timeout ran out, PostgreSQL
-    // lock_not_available).
+    // Thin wrappers over the classifier of clase_falla.h, for the callers that still ask this way.
+    // What the codes say is a wait (clase_de_codigos gives espera): a lock wait that ran out
+    // (SQLite busy or locked once the data source's Timeout ran out, PostgreSQL
+    // lock_not_available), a deadlock, a serialization failure or a cancelled statement.
     bool es_espera_agotada() const;
-    // The database itself is gone for this program, whatever statement met it: the connection
-    // or the server broke (class 08, 57P01-57P03), the server ran out of a resource (class 53,
-    // 58030), or the SQLite file cannot be written or read (native 8, 10, 11, 13, 14, 26).
-    // Nothing later on this connection can succeed; see also base_perdida.
+    // What the codes say is a lost database (clase_de_codigos gives perdida). Whatever the codes,
+    // an error met on a connection that is dead or was dropped is lost too: see base_perdida.
     bool es_base_perdida() const;
 
 private:
@@ -33,11 +32,11 @@ private:
 };
 
 class DBConn;
-// Whether `e`, met on `db`, means the database is lost: its SQLSTATE says so, or the driver
-// marks the connection dead.
+// Whether `e`, met on `db`, means the database is lost: clasifico(db, e) gives perdida.
 bool base_perdida(const DBConn& db, const DBError& e);
 
-// Why a save that waited in vain for another one was not made, as the operator reads it.
+// Why a save that waited in vain for another one was not made, as the operator reads it: the
+// lock wait's wording whatever `e` is (motivo_espera words each kind of wait).
 std::string motivo_espera_agotada(const DBError& e);
 
 } // namespace rez

@@ -1,6 +1,7 @@
 #include "db/DBobj.h"
 
 #include "db/ImpQuery.h"
+#include "db/clase_falla.h"
 #include "util/InifilesX.h"
 #include "util/fechas.h"
 #include "util/text.h"
@@ -23,31 +24,15 @@ bool DBError::is_duplicate_key() const {
 }
 
 bool DBError::es_espera_agotada() const {
-    // SQLite's driver gives the engine's own codes as native: 5 busy, 6 locked.
-    if (sqlstate() == "55P03") return true;
-    return sqlstate() == "HY000" && (native() == 5 || native() == 6);
+    return clase_de_codigos(sqlstate(), native()) == ClaseFalla::espera;
 }
 
 bool DBError::es_base_perdida() const {
-    const std::string& s = sqlstate();
-    if (s.rfind("08", 0) == 0 || s.rfind("53", 0) == 0) return true;
-    if (s == "57P01" || s == "57P02" || s == "57P03" || s == "58030") return true;
-    if (s != "HY000") return false;
-    switch (native()) {
-    case 8:  // read-only
-    case 10: // I/O error
-    case 11: // corrupt
-    case 13: // full
-    case 14: // cannot open
-    case 26: // not a database
-        return true;
-    default:
-        return false;
-    }
+    return clase_de_codigos(sqlstate(), native()) == ClaseFalla::perdida;
 }
 
 bool base_perdida(const DBConn& db, const DBError& e) {
-    return e.es_base_perdida() || db.conexion_muerta();
+    return clasifico(db, e) == ClaseFalla::perdida;
 }
 
 std::string motivo_espera_agotada(const DBError& e) {
@@ -91,9 +76,23 @@ DBConn::~DBConn() {
 }
 
 void DBConn::free_handles() {
-    // Statements still open on it keep the connection until they go.
+    // Closed now, with every statement made on it: query objects that outlive it hold only
+    // freed statements until they run again on a newer connection.
+    if (conexion_) conexion_->cierro();
     conexion_.reset();
     in_transaction_ = false;
+}
+
+void DBConn::abandono_conexion(const std::string& motivo) {
+    if (conexion_) conexion_->cierro(false);
+    conexion_.reset();
+    in_transaction_ = false;
+    motivo_perdida_ = motivo;
+}
+
+DBError DBConn::sin_conexion() const {
+    if (conexion_perdida()) return DBError("08003", 0, motivo_perdida_);
+    return DBError("08003", 0, "No hay conexion con la base de datos");
 }
 
 namespace {
@@ -157,6 +156,7 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     if (Parameters.Alias.empty()) return false;
 
     free_handles();
+    motivo_perdida_.clear();
     Manija entorno, dbc;
     try {
         entorno = nueva_manija(SQL_HANDLE_ENV, nullptr);
@@ -246,14 +246,15 @@ bool DBConn::IsConnected() const {
 
 void DBConn::GetTableNames(std::vector<std::string>& l) {
     if (!IsConnected()) return;
-    const Manija st = nueva_manija(SQL_HANDLE_STMT, hdbc());
+    const SentenciaOdbc sentencia(conexion_);
+    SQLHSTMT st = sentencia.get();
     SQLCHAR type[] = "TABLE";
-    SQLRETURN rc = SQLTables(st.get(), nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
+    SQLRETURN rc = SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-        while (SQLFetch(st.get()) == SQL_SUCCESS) {
+        while (SQLFetch(st) == SQL_SUCCESS) {
             SQLCHAR name[512] = {0};
             SQLLEN ind = 0;
-            SQLGetData(st.get(), 3, SQL_C_CHAR, name, sizeof name, &ind);
+            SQLGetData(st, 3, SQL_C_CHAR, name, sizeof name, &ind);
             if (ind > 0) l.emplace_back(reinterpret_cast<char*>(name));
         }
     }

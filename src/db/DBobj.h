@@ -59,11 +59,27 @@ public:
     // A transaction on the shared connection: automatic commit off until EndTransaction
     // (commit) or Rollback. Nesting is not supported: a second Begin is an error. On SQLite
     // Begin takes the database's write lock at once, waiting up to the data source's Timeout;
-    // a wait that runs out is a DBError whose es_espera_agotada() is true.
+    // a wait that runs out is a DBError that clasifico() calls espera. On a dropped connection
+    // (conexion_perdida) Begin fails as every statement does.
     void BeginTransaction();
+    // A commit that fails is rolled back (see Rollback) and its error thrown.
     void EndTransaction();
+    // Never throws: Transaccion's destructor calls it. When the database does not confirm the
+    // rollback, the transaction may still be open there, and neither committing nor going on
+    // with it is safe: the connection is dropped at once. Every statement made on it is freed,
+    // the session ends without automatic commit being switched on again (the server, or
+    // SQLite when it closes the file, discards what was left open), and from then on
+    // conexion_perdida() is true, clasifico() calls every error met on it perdida (the one
+    // that led to this rollback too), and every statement on it, Begin included, fails with a
+    // DBError that says why, of class perdida. Only a new Connect ends that state. A caller
+    // that must know at once asks conexion_perdida() after it; the others learn it from their
+    // next statement.
     void Rollback();
     bool InTransaction() const { return in_transaction_; }
+    // This program dropped the connection because a rollback failed (see Rollback).
+    bool conexion_perdida() const { return !motivo_perdida_.empty(); }
+    // The error a statement meets when there is no connection, or the dropped one's.
+    DBError sin_conexion() const;
 
     const std::string& TipoMotor() const { return tipo_motor_; }
     Motor motor() const { return motor_; }
@@ -89,12 +105,13 @@ public:
 
     // The open connection's ODBC handle (nullptr when not connected), for statements of its own.
     void* hdbc() const { return conexion_ ? conexion_->dbc() : nullptr; }
-    // The open connection, shared by the statements made on it: a query object that outlives a
-    // disconnection keeps it until the query object goes or runs again on a newer one.
+    // The open connection, shared by the statements made on it. Disconnecting closes it with
+    // every statement made on it: a query object that outlives it runs again on a newer one.
     const std::shared_ptr<ConexionOdbc>& conexion() const { return conexion_; }
 
 private:
     void free_handles();
+    void abandono_conexion(const std::string& motivo);
     void set_autocommit(bool on);
     bool literales_estandar();
     void limito_esperas();
@@ -108,6 +125,8 @@ private:
     std::string tipo_motor_;
     Motor motor_ = Motor::Otro;
     std::string motivo_fallo_;
+    // Why the connection was dropped; empty while it was not.
+    std::string motivo_perdida_;
     TDBAccess tipo_ = TDBAccess::BDUnDefined;
     bool unidirectional_ = false;
 };

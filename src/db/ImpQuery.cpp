@@ -124,17 +124,16 @@ double real_de_sqlite(const std::string& texto) {
 
 void TImpQuery::run(bool fetch, const std::string& text) {
     Close();
-    if (!db_.IsConnected()) throw DBError("08003", 0, "No hay conexion con la base de datos");
+    if (!db_.IsConnected()) throw db_.sin_conexion();
     db_.notify(fetch ? StatementEvent::Query : StatementEvent::Exec, text);
-    if (!stmt_ || conexion_ != db_.conexion()) {
+    if (!stmt_ || stmt_->conexion() != db_.conexion()) {
         // First run, or the connection was opened again since: a handle of the current one.
         stmt_.reset();
-        conexion_ = db_.conexion();
-        stmt_ = nueva_manija(SQL_HANDLE_STMT, conexion_->dbc());
+        stmt_ = std::make_unique<SentenciaOdbc>(db_.conexion());
     } else {
-        SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+        SQLFreeStmt(stmt_->get(), SQL_CLOSE);
     }
-    SQLHSTMT stmt = stmt_.get();
+    SQLHSTMT stmt = stmt_->get();
     // However the statement ends, its cursor is closed: SQLite will not commit while one is open.
     struct Cierre {
         SQLHSTMT stmt;

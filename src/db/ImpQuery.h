@@ -8,6 +8,7 @@
 #include "db/TStrings.h"
 #include "util/fechas.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -96,9 +97,8 @@ private:
     long posicion(const std::string& name) const;
 
     DBConn& db_;
-    // The connection the statement handle belongs to, held so that the handle goes first.
-    std::shared_ptr<ConexionOdbc> conexion_;
-    Manija stmt_;
+    // Made on the connection of its first run, freed by it when the connection closes.
+    std::unique_ptr<SentenciaOdbc> stmt_;
     TStrings sql_;
     std::string driver_;
     std::vector<std::pair<std::string, std::string>> params_;

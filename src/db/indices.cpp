@@ -10,9 +10,9 @@ namespace rez {
 
 std::vector<std::string> columnas_del_indice(DBConn& db, const std::string& tabla,
                                              const std::string& indice) {
-    if (!db.IsConnected()) throw DBError("08003", 0, "No hay conexion con la base de datos");
-    const Manija manija = nueva_manija(SQL_HANDLE_STMT, db.hdbc());
-    SQLHSTMT st = manija.get();
+    if (!db.IsConnected()) throw db.sin_conexion();
+    const SentenciaOdbc sentencia(db.conexion());
+    SQLHSTMT st = sentencia.get();
     std::vector<std::pair<int, std::string>> columnas;
     std::string nombre = tabla;
     odbc_check(SQLStatistics(st, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(nombre.data()), SQL_NTS,

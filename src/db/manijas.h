@@ -1,8 +1,10 @@
-// Owners of ODBC handles: each frees its handle when it goes, as a unique_ptr does with memory,
-// and an open connection lives as long as the last statement made on it.
+// Owners of ODBC handles: each frees its handle when it goes, as a unique_ptr does with memory.
+// An open connection knows every statement handle made on it, so that closing it frees them all
+// first and the session really ends, whoever still holds a statement object.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace rez {
 
@@ -17,9 +19,11 @@ using Manija = std::unique_ptr<void, LiberoManija>;
 // refusal is a DBError.
 Manija nueva_manija(short tipo, void* madre);
 
-// An open connection: its environment and connection handles, disconnected and freed when its
-// last owner lets it go (the connection object and the statements made on it), so that a
-// statement never outlives the connection it belongs to.
+class SentenciaOdbc;
+
+// An open connection: its environment and connection handles and the statements made on it.
+// It is closed by cierro(), or when its last owner lets it go. Used by one thread at a time, as
+// the connection object that owns it.
 class ConexionOdbc {
 public:
     ConexionOdbc(Manija entorno, Manija conexion)
@@ -27,11 +31,39 @@ public:
     ~ConexionOdbc();
     ConexionOdbc(const ConexionOdbc&) = delete;
     ConexionOdbc& operator=(const ConexionOdbc&) = delete;
+    // The connection handle; nullptr once closed.
     void* dbc() const { return conexion_.get(); }
+    bool abierta() const { return conexion_ != nullptr; }
+    // Ends the session now. Every statement handle made on it is freed first (a driver refuses
+    // to disconnect while one lives, and a statement kept by a catalog would keep the session).
+    // With `deshago` whatever is still open is rolled back before disconnecting; without it
+    // nothing more is said to the server about the open transaction, which the end of the
+    // session discards (a connection dropped because its rollback failed). Never throws.
+    void cierro(bool deshago = true);
 
 private:
+    friend class SentenciaOdbc;
     Manija entorno_;
     Manija conexion_; // after the environment: freed before it
+    std::vector<SentenciaOdbc*> sentencias_;
+};
+
+// A statement handle on an open connection, freed when it goes or, earlier, when its connection
+// is closed: then get() is nullptr and the object only waits to go.
+class SentenciaOdbc {
+public:
+    // A DBError when the connection is closed or the driver refuses a new statement.
+    explicit SentenciaOdbc(std::shared_ptr<ConexionOdbc> conexion);
+    ~SentenciaOdbc();
+    SentenciaOdbc(const SentenciaOdbc&) = delete;
+    SentenciaOdbc& operator=(const SentenciaOdbc&) = delete;
+    void* get() const { return stmt_.get(); }
+    const std::shared_ptr<ConexionOdbc>& conexion() const { return conexion_; }
+
+private:
+    friend class ConexionOdbc;
+    std::shared_ptr<ConexionOdbc> conexion_;
+    Manija stmt_;
 };
 
 } // namespace rez

@@ -15,12 +15,13 @@ namespace rez {
 // the write lock before anything else, waiting for it as long as the data source's Timeout says.
 // Automatic commit stays on in the driver, which then leaves the transaction to these statements.
 void DBConn::transaccion_sqlite(const char* sentencia) {
-    const Manija st = nueva_manija(SQL_HANDLE_STMT, hdbc());
+    const SentenciaOdbc st(conexion_);
     odbc_check(SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sentencia)), SQL_NTS),
                SQL_HANDLE_STMT, st.get(), sentencia);
 }
 
 void DBConn::BeginTransaction() {
+    if (conexion_perdida()) throw sin_conexion();
     if (!IsConnected()) return;
     if (in_transaction_) throw DBError("25001", 0, "Ya hay una transacción abierta en la conexión");
     if (motor_ == Motor::SQLite)
@@ -53,21 +54,29 @@ void DBConn::Rollback() {
     if (!IsConnected() || !in_transaction_) return;
     notify(StatementEvent::Rollback, "ROLLBACK");
     in_transaction_ = false;
-    // The connection may be gone; then there is nothing left to roll back or restore.
-    if (motor_ == Motor::SQLite) {
-        try {
+    try {
+        if (motor_ == Motor::SQLite)
             transaccion_sqlite("ROLLBACK");
-        } catch (const DBError&) {
-        }
+        else
+            odbc_check(SQLEndTran(SQL_HANDLE_DBC, hdbc(), SQL_ROLLBACK), SQL_HANDLE_DBC, hdbc(),
+                       "SQLEndTran(ROLLBACK)");
+    } catch (const DBError& e) {
+        // The transaction may still be open in the database. Switching automatic commit back on
+        // would have the next statement commit it (psqlODBC then sees the server still in a
+        // transaction), and on SQLite the next statements would join it: the session ends
+        // instead, and the database discards what it held.
+        abandono_conexion(std::string("la conexion se cerro porque no se pudo deshacer una transaccion: ") +
+                          e.what());
         return;
     }
-    SQLEndTran(SQL_HANDLE_DBC, hdbc(), SQL_ROLLBACK);
+    if (motor_ == Motor::SQLite) return;
     try {
         set_autocommit(true);
-    } catch (const DBError&) {
-        // A connection that cannot go back to committing each statement is not used again: what
-        // the program sent next would never be committed.
-        free_handles();
+    } catch (const DBError& e) {
+        // What the program sent next would never be committed.
+        abandono_conexion(
+            std::string("la conexion se cerro porque no volvio a confirmar cada sentencia por si sola: ") +
+            e.what());
     }
 }
 

@@ -116,7 +116,7 @@ TEST_P(ConnectionTest, QueryObjectOutlivingItsConnectionIsReleasedSafelyAndWorks
     q->Open();
     EXPECT_GT(q->FieldByName("n").AsInteger(), 0);
     db.DeConnect();
-    q.reset(); // its statement goes, and with it the connection it kept open
+    q.reset(); // its statement, freed when the connection closed, goes without touching it
 }
 
 REZ_ON_BOTH_ENGINES(ConnectionTest);
