@@ -32,8 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the program itself; what it only opens at run time is named here:
 # the ODBC driver manager's tools, the window's platform plugins, and the database drivers.
+# The library of the files' SHA-256 is named too: no file is read without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "unixodbc, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "unixodbc, qt6-qpa-plugins, libnettle8")
 # rezadavede-preparar creates the embedded database with sqlite3.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsqliteodbc, odbc-postgresql, sqlite3")
 include(CPack)
