@@ -19,6 +19,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything else runs: a session's end (SIGTERM, SIGHUP) or SIGINT that comes while the
+    // program starts is noted too, and never kills it halfway through a step.
+    rez::atiendo_senales();
     std::vector<std::string> argumentos(argv + 1, argv + argc);
     rez::set_exe_name(argv[0]);
     bool consola = false;
@@ -32,7 +35,6 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         // A session's end (SIGTERM, SIGHUP) or SIGINT: the work in hand stops after its guide or
         // file, its files stay pending, and the program ends.
-        rez::atiendo_senales();
         QSocketNotifier senal(rez::aviso_de_senal(), QSocketNotifier::Read);
         QObject::connect(&senal, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
         rez::TfrmPrincipal ventana(argumentos, rez::importadores_del_sistema());

@@ -1,5 +1,7 @@
 #include "util/avance_lectura.h"
 
+#include "util/parada.h"
+
 namespace rez {
 
 namespace {
@@ -15,6 +17,7 @@ void escucho_avance(OyenteAvance* oyente) {
 }
 
 void avance_en(const pugi::xml_node& nodo) {
+    atiendo_parada();
     if (!g_oyente) return;
     const std::ptrdiff_t lugar = nodo.offset_debug();
     if (lugar < 0) return;
@@ -31,6 +34,7 @@ void avance_en(const pugi::xml_node& nodo) {
 }
 
 void avance_en_fila(int fila, int filas) {
+    atiendo_parada();
     if (!g_oyente || filas <= 0) return;
     g_oyente->avance(fila >= filas ? 1 : static_cast<double>(fila) / filas);
 }

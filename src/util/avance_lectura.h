@@ -1,5 +1,7 @@
 // How far the reading of the current source file has come, for a progress bar: the readers of
 // XML values and of workbook cells say where they read, and whoever shows progress listens.
+// Each of these calls is also where a reader obeys a stop (util/parada.h): it throws
+// LecturaDetenida once a stop was asked.
 #pragma once
 
 #include <pugixml.hpp>

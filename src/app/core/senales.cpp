@@ -1,5 +1,7 @@
 #include "app/core/senales.h"
 
+#include "util/parada.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
@@ -10,9 +12,12 @@ namespace rez {
 namespace {
 volatile std::sig_atomic_t g_senal = 0;
 int g_tubo[2] = {-1, -1};
+bool g_atendidas = false;
 
 void anoto(int senal) {
     g_senal = senal;
+    // The readers stop at their next step; the batch and the save stop on g_senal.
+    pido_parada();
     if (g_tubo[1] >= 0) {
         const char c = 1;
         [[maybe_unused]] const ssize_t n = ::write(g_tubo[1], &c, 1);
@@ -21,6 +26,10 @@ void anoto(int senal) {
 } // namespace
 
 void atiendo_senales() {
+    // main installs them before anything else runs; a later call (the headless run's) has
+    // nothing left to do.
+    if (g_atendidas) return;
+    g_atendidas = true;
     if (g_tubo[0] < 0 && ::pipe2(g_tubo, O_CLOEXEC | O_NONBLOCK) != 0) g_tubo[0] = g_tubo[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = anoto;

@@ -5,7 +5,8 @@
 
 namespace rez {
 
-// Notes SIGTERM, SIGINT and SIGHUP from now on instead of dying of them.
+// Notes SIGTERM, SIGINT and SIGHUP from now on instead of dying of them, and asks the readers
+// to stop (util/parada.h) when one comes. Called again, it does nothing.
 void atiendo_senales();
 // The signal noted since, 0 when none.
 int senal_recibida();
