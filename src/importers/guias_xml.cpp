@@ -1,8 +1,11 @@
 #include "importers/guias_xml.h"
 
+#include "importers/archivo_tomado.h"
 #include "importers/guia_registrada.h"
 #include "importers/xml_archivo.h"
+#include "util/avance_lectura.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <filesystem>
@@ -167,17 +170,26 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
 
 void proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string& archivo,
                        const FuenteGuiasXml& fuente) {
+    atiendo_parada();
     const std::string ruta = dir_in + "/" + archivo;
+    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(ruta, ec)) {
+    if (!tomado && !std::filesystem::is_regular_file(ruta, ec)) {
         w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
         return;
     }
     w.pantalla.limpio_lista();
 
     std::string texto;
+    try {
+        texto = decodifico_xml(tomado ? tomado->bytes : tomo_archivo(dir_in, archivo).bytes);
+    } catch (const ArchivoIlegible& e) {
+        w.muestroDato(e.what());
+        w.muestroDato("Error al leer el XML");
+        return;
+    }
     pugi::xml_document doc;
-    if (!leo_texto_xml(ruta, texto) || !parseo_xml(texto, doc)) {
+    if (!parseo_xml(texto, doc)) {
         w.muestroDato("Error al leer el XML");
         return;
     }
@@ -191,8 +203,10 @@ void proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string&
     ItemManif& item = w.obj.ManifImp->doy_item(fuente.numero_manif, 0, -1);
     item.manif->id = fuente.id_manif;
 
-    por_cada_elemento(manifiesto_xml.child("GUIAS"),
-                      [&](const pugi::xml_node& g) { leo_guia(w, item, archivo, g, fuente); });
+    por_cada_elemento(manifiesto_xml.child("GUIAS"), [&](const pugi::xml_node& g) {
+        avance_en(g);
+        leo_guia(w, item, archivo, g, fuente);
+    });
 }
 
 } // namespace rez

@@ -1,9 +1,12 @@
 #include "importers/jrx.h"
 
 #include "importers/arbitraje.h"
+#include "importers/archivo_tomado.h"
 #include "importers/guia_registrada.h"
 #include "importers/xml_archivo.h"
+#include "util/avance_lectura.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <array>
@@ -182,9 +185,11 @@ void LectorJrx::maestra(const pugi::xml_node& mawb) {
                        " sin movimiento previo en el archivo: se omiten sus guias");
         return;
     }
-    for (const pugi::xml_node& unidad : mawb.children("HandlingUnit"))
+    for (const pugi::xml_node& unidad : mawb.children("HandlingUnit")) {
+        avance_en(unidad);
         for (const pugi::xml_node& hawb : unidad.children("Hawb"))
             guia(hawb, master);
+    }
 }
 
 void LectorJrx::guia(const pugi::xml_node& hawb, const std::string& master) {
@@ -322,23 +327,33 @@ void LectorJrx::tomo_registro_previo(conocImport& c, const manifiesto& m) {
 } // namespace
 
 void proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    atiendo_parada();
     // A "Mawb" belongs to a "Movement" of its own file, never to the entry an earlier file left.
     w.ItemM = nullptr;
     const std::string ruta = dir_in + "/" + archivo;
+    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
     std::error_code ec;
-    if (!std::filesystem::exists(ruta, ec)) {
+    if (!tomado && !std::filesystem::exists(ruta, ec)) {
         w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
         return;
     }
     std::string texto;
+    try {
+        texto = decodifico_xml(tomado ? tomado->bytes : tomo_archivo(dir_in, archivo).bytes);
+    } catch (const ArchivoIlegible& e) {
+        w.muestroDato(e.what());
+        w.muestroDato("Error al leer el XML");
+        return;
+    }
     pugi::xml_document doc;
-    if (!leo_texto_xml(ruta, texto) || !parseo_xml(texto, doc)) {
+    if (!parseo_xml(texto, doc)) {
         w.muestroDato("Error al leer el XML");
         return;
     }
     LectorJrx lector(w, archivo);
     for (const pugi::xml_node& hijo : doc.document_element().children()) {
         if (hijo.type() != pugi::node_element) continue;
+        avance_en(hijo);
         const std::string nombre = hijo.name();
         if (nombre == "Movement") lector.movimiento(hijo);
         if (nombre == "Mawb") lector.maestra(hijo);

@@ -1,20 +1,17 @@
 #include "importers/planilla.h"
 
+#include "importers/archivo_tomado.h"
 #include "importers/planilla_formatos.h"
 #include "util/avance_lectura.h"
 #include "util/digitos.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace rez {
@@ -27,36 +24,6 @@ std::string letras_columna(int columna) {
     for (int c = columna; c > 0; c = (c - 1) / 26)
         s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
     return s;
-}
-
-// Up to `maximo` bytes from the start of the file; false (with errno set) when it cannot be read.
-bool leo_comienzo(const std::string& ruta, std::size_t maximo, std::string& bytes, bool& es_archivo) {
-    es_archivo = true;
-    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        es_archivo = false;
-        ::close(fd);
-        return true;
-    }
-    bytes.resize(maximo);
-    std::size_t leidos = 0;
-    while (leidos < maximo) {
-        ssize_t n = ::read(fd, bytes.data() + leidos, maximo - leidos);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return false;
-        }
-        if (n == 0) break;
-        leidos += static_cast<std::size_t>(n);
-    }
-    bytes.resize(leidos);
-    ::close(fd);
-    return true;
 }
 
 bool empieza_con(const std::string& bytes, std::string_view firma) {
@@ -90,27 +57,38 @@ std::runtime_error error_planilla(const std::string& ruta, const std::string& mo
     return std::runtime_error("No se pudo leer la planilla " + StrQuoted(ruta) + ": " + motivo);
 }
 
-std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
-    std::string comienzo;
-    bool es_archivo = true;
-    if (!leo_comienzo(ruta, 8, comienzo, es_archivo))
-        throw error_planilla(ruta, std::string("no se pudo abrir el archivo (") + std::strerror(errno) + ")");
-    if (!es_archivo) throw error_planilla(ruta, "no es un archivo");
+std::unique_ptr<Planilla> abro_planilla(const std::string& ruta, const std::string& bytes) {
+    atiendo_parada();
     // The compound-document signature of .xls files.
-    if (empieza_con(comienzo, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return abro_xls(ruta);
-    if (empieza_con(comienzo, "PK\x03\x04") || empieza_con(comienzo, "PK\x05\x06")) {
-        ArchivoZip zip(ruta);
+    if (empieza_con(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return abro_xls(ruta, bytes);
+    if (empieza_con(bytes, "PK\x03\x04") || empieza_con(bytes, "PK\x05\x06")) {
+        ArchivoZip zip(ruta, bytes);
         if (zip.tiene("[Content_Types].xml")) return abro_xlsx(ruta, zip);
         if (zip.tiene("content.xml")) return abro_ods(ruta, zip);
         throw error_planilla(ruta, kNoEsPlanilla);
     }
     // Text files: only the XML spreadsheet of 2003, which some web exports name ".xls".
-    std::string bytes;
-    if (!leo_comienzo(ruta, static_cast<std::size_t>(kMaxBytesParte) + 1, bytes, es_archivo))
-        throw error_planilla(ruta, std::string("no se pudo abrir el archivo (") + std::strerror(errno) + ")");
-    if (static_cast<long long>(bytes.size()) <= kMaxBytesParte && !bytes.empty() && es_xml_2003(bytes))
+    if (static_cast<long long>(bytes.size()) <= Planilla::kMaxBytesParte && !bytes.empty() &&
+        es_xml_2003(bytes))
         return abro_xml_2003(ruta, bytes);
     throw error_planilla(ruta, kNoEsPlanilla);
+}
+
+std::unique_ptr<Planilla> Planilla::abro(const ArchivoTomado& archivo) {
+    return abro_planilla(archivo.carpeta + "/" + archivo.nombre, archivo.bytes);
+}
+
+std::unique_ptr<Planilla> Planilla::abro(const std::string& ruta) {
+    const std::size_t barra = ruta.rfind('/');
+    const std::string carpeta = barra == std::string::npos ? "." : ruta.substr(0, barra);
+    const std::string nombre = barra == std::string::npos ? ruta : ruta.substr(barra + 1);
+    ArchivoTomado archivo;
+    try {
+        archivo = tomo_archivo(carpeta, nombre);
+    } catch (const ArchivoIlegible& e) {
+        throw error_planilla(ruta, e.motivo());
+    }
+    return abro_planilla(ruta, archivo.bytes);
 }
 
 bool serial_iso(std::string_view s, double& out) {
@@ -191,27 +169,28 @@ double Planilla::numero(int fila, int columna) const {
     throw error_de_celda(fila, columna, "un número", c.texto);
 }
 
-ArchivoZip::ArchivoZip(const std::string& ruta) : ruta_(ruta) {
-    int error = 0;
-    z_ = zip_open(ruta.c_str(), ZIP_RDONLY, &error);
+ArchivoZip::ArchivoZip(const std::string& ruta, std::string_view bytes) : ruta_(ruta) {
+    zip_error_t error;
+    zip_error_init(&error);
+    // The archive is read from the bytes taken, never from the file again.
+    zip_source_t* fuente = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (fuente) z_ = zip_open_from_source(fuente, ZIP_RDONLY, &error);
     if (!z_) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
+        if (fuente) zip_source_free(fuente);
         std::string motivo =
-            std::string("el archivo comprimido está dañado (") + zip_error_strerror(&e) + ")";
-        zip_error_fini(&e);
+            std::string("el archivo comprimido está dañado (") + zip_error_strerror(&error) + ")";
+        zip_error_fini(&error);
         throw error_planilla(ruta, motivo);
     }
+    zip_error_fini(&error);
     // A part that claims more compressed bytes than the whole archive holds is damaged; some
     // readers would size a buffer by that claim.
-    struct stat archivo {};
     const zip_int64_t partes = zip_get_num_entries(z_, 0);
-    if (::stat(ruta.c_str(), &archivo) != 0) return;
     for (zip_int64_t i = 0; i < partes; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(z_, static_cast<zip_uint64_t>(i), 0, &st) == 0 &&
-            (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > static_cast<zip_uint64_t>(archivo.st_size)) {
+            (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > static_cast<zip_uint64_t>(bytes.size())) {
             zip_discard(z_);
             z_ = nullptr;
             throw error_planilla(

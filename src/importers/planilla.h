@@ -10,6 +10,8 @@
 
 namespace rez {
 
+struct ArchivoTomado;
+
 enum class TipoCelda { vacia, texto, numero, fecha, logico, error };
 
 struct Celda {
@@ -27,8 +29,12 @@ public:
     // The most bytes of one part of a workbook that are decompressed and parsed.
     static constexpr long long kMaxBytesParte = 64LL * 1024 * 1024;
 
-    // Opens `ruta` and takes its first worksheet. A file that cannot be read as a workbook
-    // raises std::runtime_error with a message in Spanish that names the file.
+    // Reads the bytes taken of a file (importers/archivo_tomado.h), and nothing else, and takes
+    // their first worksheet; messages name carpeta/nombre. Bytes that cannot be read as a
+    // workbook raise std::runtime_error with a message in Spanish that names the file.
+    static std::unique_ptr<Planilla> abro(const ArchivoTomado& archivo);
+    // Takes the file `ruta` (never through a link, never waiting on a FIFO) and reads it as
+    // above; a file that cannot be taken raises the same kind of message.
     static std::unique_ptr<Planilla> abro(const std::string& ruta);
 
     virtual ~Planilla() = default;

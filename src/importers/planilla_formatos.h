@@ -19,11 +19,12 @@ std::runtime_error error_planilla(const std::string& ruta, const std::string& mo
 // ignored), as a serial day number; false when it is no date.
 bool serial_iso(std::string_view s, double& out);
 
-// A zip archive opened read-only; closed when destroyed.
+// A zip archive read from the bytes of a file; closed when destroyed.
 class ArchivoZip {
 public:
-    // Raises error_planilla when the archive cannot be opened.
-    explicit ArchivoZip(const std::string& ruta);
+    // `bytes` must outlive the archive. Raises error_planilla, naming `ruta`, when the archive
+    // cannot be opened.
+    ArchivoZip(const std::string& ruta, std::string_view bytes);
     ~ArchivoZip();
     ArchivoZip(const ArchivoZip&) = delete;
     ArchivoZip& operator=(const ArchivoZip&) = delete;
@@ -42,7 +43,10 @@ private:
     ::zip* z_ = nullptr;
 };
 
-std::unique_ptr<Planilla> abro_xls(const std::string& ruta);
+// The bytes of a workbook whose file is `ruta`, as a sheet: each format reads the bytes given,
+// never the file again.
+std::unique_ptr<Planilla> abro_planilla(const std::string& ruta, const std::string& bytes);
+std::unique_ptr<Planilla> abro_xls(const std::string& ruta, const std::string& bytes);
 std::unique_ptr<Planilla> abro_xlsx(const std::string& ruta, const ArchivoZip& zip);
 // .ods (its content.xml, from the zip) read by the program itself; the XML spreadsheet of 2003
 // read by liborcus.

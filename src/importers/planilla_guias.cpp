@@ -1,8 +1,10 @@
 #include "importers/planilla_guias.h"
 
+#include "importers/archivo_tomado.h"
 #include "importers/guia_registrada.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <clocale>
@@ -128,8 +130,10 @@ int columna_con_error(const Planilla& hoja, int fila, std::span<const int> colum
 
 void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
                       const FuentePlanilla& fuente) {
+    atiendo_parada();
     const std::string ruta = dir_in + "/" + archivo;
-    if (!existe_archivo(ruta)) {
+    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
+    if (!tomado && !existe_archivo(ruta)) {
         w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
         return;
     }
@@ -140,7 +144,7 @@ void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& 
     w.ItemM = &manif;
 
     // The workbook is closed when the sheet has been read, also when a row ends the batch.
-    const std::unique_ptr<Planilla> hoja = Planilla::abro(ruta);
+    const std::unique_ptr<Planilla> hoja = tomado ? Planilla::abro(*tomado) : Planilla::abro(ruta);
     const int filas = hoja->filas();
     for (int r = 2; r <= filas; ++r) {
         const std::string guia = Trim(hoja->texto(r, fuente.columna_guia));

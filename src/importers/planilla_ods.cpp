@@ -7,6 +7,7 @@
 #include "importers/planilla_formatos.h"
 
 #include "util/digitos.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <pugixml.hpp>
@@ -225,6 +226,7 @@ private:
                 continue;
             }
             if (!es(r, "table-row")) continue;
+            atiendo_parada();
             const long long cantidad =
                 std::min(repeticiones(r, "table:number-rows-repeated", kMaxFilas), kMaxFilas - fila);
             if (con_datos(r)) {

@@ -11,16 +11,19 @@
 #include "util/digitos.h"
 #include "util/escritura.h"
 #include "util/fechas.h"
+#include "util/parada.h"
 #include "util/proceso_hijo.h"
 
 #include <freexl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rez {
@@ -127,21 +130,35 @@ Celda celda_de(const FreeXL_CellValue& v) {
     return c;
 }
 
-// The file's bytes; empty for a file larger than any sheet's data the child may send, which
-// is not looked through.
-std::string bytes_de(const std::string& ruta) {
-    std::ifstream in(ruta, std::ios::binary);
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff tamano = in.tellg();
-    if (tamano <= 0 || static_cast<std::size_t>(tamano) > kMaxDatosHijo) return {};
-    in.seekg(0);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return bytes;
-}
+// FreeXL opens only a path. It gets one that names the bytes taken, and nothing else: a sealed
+// memory file of this process, which no one can change or swap for another.
+class CopiaEnMemoria {
+public:
+    CopiaEnMemoria(const std::string& ruta, std::string_view bytes)
+        : fd_(::memfd_create("planilla", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
+        if (fd_ < 0) throw fallo(ruta, errno);
+        if (!escribo_todo(fd_, bytes.data(), bytes.size()) ||
+            ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+            const int e = errno;
+            ::close(fd_);
+            throw fallo(ruta, e);
+        }
+    }
+    ~CopiaEnMemoria() { ::close(fd_); }
+    CopiaEnMemoria(const CopiaEnMemoria&) = delete;
+    CopiaEnMemoria& operator=(const CopiaEnMemoria&) = delete;
+    // Opened anew (at its start) by whoever shares this process's descriptors, a forked child too.
+    std::string ruta() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    static std::runtime_error fallo(const std::string& ruta, int e) {
+        return error_planilla(ruta, std::string("no se pudo preparar su lectura (") + std::strerror(e) + ")");
+    }
+    int fd_;
+};
 
 // The cells FreeXL does not tell of the file's first sheet, ordered as the child sends cells.
-std::vector<CeldaXls> celdas_propias(const std::string& bytes) {
+std::vector<CeldaXls> celdas_propias(std::string_view bytes) {
     std::vector<CeldaXls> celdas = celdas_sin_freexl(bytes);
     std::stable_sort(celdas.begin(), celdas.end(), [](const CeldaXls& a, const CeldaXls& b) {
         return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
@@ -149,8 +166,8 @@ std::vector<CeldaXls> celdas_propias(const std::string& bytes) {
     return celdas;
 }
 
-// Runs in the child: reads the first sheet and sends it.
-void envio_hoja(const std::string& ruta, int fd) {
+// Runs in the child: reads the first sheet of `bytes`, which FreeXL opens as `ruta`, and sends it.
+void envio_hoja(const std::string& bytes, const std::string& ruta, int fd) {
     Envio envio(fd);
     const void* h = nullptr;
     auto termino = [&](Resultado r, int rc) {
@@ -158,9 +175,10 @@ void envio_hoja(const std::string& ruta, int fd) {
         envio.pongo(static_cast<std::int32_t>(rc));
         if (h) freexl_close(h);
     };
-    const std::string bytes = bytes_de(ruta);
+    // A file larger than any sheet's data the child may send is not looked through.
+    const std::string_view mirados = bytes.size() > kMaxDatosHijo ? std::string_view() : bytes;
     // Workbooks older than 1997 (BIFF5 and before): FreeXL finds no sheets in them.
-    if (const int version = version_biff(bytes); version > 0 && version < 8)
+    if (const int version = version_biff(mirados); version > 0 && version < 8)
         return termino(Resultado::antigua, version);
     int rc = freexl_open(ruta.c_str(), &h);
     if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
@@ -177,13 +195,15 @@ void envio_hoja(const std::string& ruta, int fd) {
     if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(h, &filas, &columnas);
     if (rc != FREEXL_OK) return termino(Resultado::error_freexl, rc);
 
-    const std::vector<CeldaXls> marcadas = celdas_propias(bytes);
+    const std::vector<CeldaXls> marcadas = celdas_propias(mirados);
     auto marcada = marcadas.begin();
     envio.pongo(Resultado::leida);
     envio.pongo(static_cast<std::int32_t>(0));
     envio.pongo(static_cast<std::uint32_t>(filas));
     envio.pongo(static_cast<std::uint16_t>(columnas));
     for (unsigned int f = 0; f < filas; ++f) {
+        // A stop reaches the child too when the signal went to the whole process group.
+        atiendo_parada();
         for (unsigned short col = 0; col < columnas; ++col) {
             while (marcada != marcadas.end() &&
                    (marcada->fila < f || (marcada->fila == f && marcada->columna < col)))
@@ -235,9 +255,12 @@ private:
 
 class PlanillaXls : public Planilla {
 public:
-    explicit PlanillaXls(const std::string& ruta) : Planilla(ruta) {
-        SalidaHijo hijo =
-            corro_en_proceso_hijo([&](int fd) { envio_hoja(ruta, fd); }, kMaxDatosHijo, kEsperaHijo);
+    PlanillaXls(const std::string& ruta, const std::string& bytes) : Planilla(ruta) {
+        const CopiaEnMemoria copia(ruta, bytes);
+        SalidaHijo hijo = corro_en_proceso_hijo([&](int fd) { envio_hoja(bytes, copia.ruta(), fd); },
+                                                kMaxDatosHijo, kEsperaHijo);
+        // A child cut short by a stop is no damage of the file.
+        atiendo_parada();
         if (!hijo.completa) throw error_planilla(ruta, "el archivo .xls está dañado: " + hijo.motivo);
         Recibo r(hijo.datos);
         Resultado resultado{};
@@ -302,8 +325,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Planilla> abro_xls(const std::string& ruta) {
-    return std::make_unique<PlanillaXls>(ruta);
+std::unique_ptr<Planilla> abro_xls(const std::string& ruta, const std::string& bytes) {
+    return std::make_unique<PlanillaXls>(ruta, bytes);
 }
 
 } // namespace rez

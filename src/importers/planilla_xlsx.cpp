@@ -10,6 +10,7 @@
 
 #include "util/digitos.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <pugixml.hpp>
@@ -268,8 +269,10 @@ public:
             pugi::xml_document sst;
             if (!lector.parseo(r.destino, bytes, sst)) break;
             for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
-                if (si.type() == pugi::node_element && local(si.name()) == "si")
+                if (si.type() == pugi::node_element && local(si.name()) == "si") {
+                    atiendo_parada();
                     cadenas_.push_back(texto_de_cadena(si));
+                }
             break;
         }
 
@@ -340,6 +343,7 @@ private:
         bool ordenadas = true;
         for (pugi::xml_node r = hijo(raiz, "sheetData").first_child(); r; r = r.next_sibling()) {
             if (r.type() != pugi::node_element || local(r.name()) != "row") continue;
+            atiendo_parada();
             const char* atributo = r.attribute("r").value();
             const long long leido =
                 *atributo ? numero_de_fila(atributo) : std::min<long long>(numero + 1, kMaxFilas);

@@ -3,7 +3,9 @@
 // check of the file before liborcus sees it.
 #include "importers/planilla_formatos.h"
 
+#include "db/DBError.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <ixion/address.hpp>
@@ -102,6 +104,7 @@ std::unordered_map<std::uint64_t, DatoEscrito> datos_escritos(const std::string&
     long long fila = -1;
     for (const pugi::xml_node& f : tabla.children()) {
         if (f.type() != pugi::node_element || nombre_local(f.name()) != "Row") continue;
+        atiendo_parada();
         fila = lugar(f, fila);
         if (fila >= Planilla::kMaxFilas) break;
         long long columna = -1;
@@ -132,6 +135,10 @@ public:
         try {
             LocaleCDelHilo locale_c;
             leo(fabrica);
+        } catch (const LecturaDetenida&) {
+            throw;
+        } catch (const DBError&) {
+            throw;
         } catch (const std::exception& e) {
             throw error_planilla(ruta, std::string("el archivo está dañado (") + e.what() + ")");
         }
@@ -170,6 +177,10 @@ protected:
             default:
                 break;
             }
+        } catch (const LecturaDetenida&) {
+            throw;
+        } catch (const DBError&) {
+            throw;
         } catch (const std::exception&) {
             c = Celda{};
         }

@@ -15,6 +15,8 @@ typedef void CURL;
 
 namespace rez {
 
+struct ArchivoTomado;
+
 // What the operator sees: the log pane and the guide list ("Guia", "Destino").
 class Pantalla {
 public:
@@ -63,6 +65,9 @@ struct Trabajo {
     TCambio* cam = nullptr;
     // The HTTP client of the rate download, with the proxy applied at start.
     CURL* pag = nullptr;
+    // The file the batch took for the importer about to run (importers/archivo_tomado.h): the
+    // importer parses these bytes instead of opening the path again; null outside a batch.
+    const ArchivoTomado* tomado = nullptr;
 
     // Every log line passes here: names and texts read from files may carry control
     // characters, which must not reach the log pane, a terminal or a log file.

@@ -1,10 +1,10 @@
 #include "importers/xml_archivo.h"
 
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <algorithm>
 #include <expat.h>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -58,20 +58,6 @@ std::string decodifico_xml(const std::string& bytes) {
     return desde_1252(bytes);
 }
 
-bool leo_texto_xml(const std::string& path, std::string& utf8) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // Straight into one string (a string stream copies it once more): files of thousands of
-    // guides are several megabytes.
-    std::string bytes;
-    char bloque[1 << 16];
-    while (in.read(bloque, sizeof bloque) || in.gcount() > 0)
-        bytes.append(bloque, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return false;
-    utf8 = decodifico_xml(bytes);
-    return true;
-}
-
 FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
     // The text is UTF-8 by now: the name given here overrides the declaration's. No handler
     // for external entities is set, so none is ever read.
@@ -92,6 +78,7 @@ FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
     std::size_t desde = 0;
     XML_Status estado = XML_STATUS_OK;
     do {
+        atiendo_parada();
         const std::size_t n = std::min(kTrozo, utf8.size() - desde);
         const bool ultimo = desde + n == utf8.size();
         estado = XML_Parse(p.get(), utf8.data() + desde, static_cast<int>(n), ultimo);

@@ -9,9 +9,7 @@
 
 namespace rez {
 
-// The file's text as UTF-8. False when the file cannot be read.
-bool leo_texto_xml(const std::string& path, std::string& utf8);
-// Decodes the bytes of a file as above.
+// Decodes the bytes of a file (importers/archivo_tomado.h) as above, into UTF-8.
 std::string decodifico_xml(const std::string& bytes);
 
 enum class FormaXml {
@@ -22,7 +20,8 @@ enum class FormaXml {
 // Checks UTF-8 text against the rules of XML 1.0, whatever encoding its declaration names. A
 // text that declares or references an entity other than the predefined ones and character
 // references is refused as not well-formed.
-// `motivo`, when given, receives the reason of a text that is not well-formed.
+// `motivo`, when given, receives the reason of a text that is not well-formed. A stop asked
+// meanwhile (util/parada.h) throws LecturaDetenida.
 FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr);
 
 // Parses UTF-8 text into `doc`; false when it is not well-formed.
