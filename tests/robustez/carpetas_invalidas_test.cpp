@@ -1,6 +1,6 @@
-// A kind whose input or temporary folder is empty, the root, or the same folder twice is
-// refused before its batch does anything: nothing is read, moved or deleted, and the guides
-// collected before it are still there to be saved.
+// A kind whose input or temporary folder is empty, the root, the same folder twice, or another
+// kind's input is refused before its batch does anything: nothing is read, moved or deleted, and
+// the guides collected before it, or read by the other kinds, are still there to be saved.
 #include "proceso.h"
 
 #include "util/InifilesX.h"
@@ -63,6 +63,41 @@ TEST_P(CarpetasInvalidasTest, GuidesCollectedBeforeARefusedBatchAreStillSaved) {
     EXPECT_TRUE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
     EXPECT_FALSE(contiene(r.errores, "Guías grabadas: 0 ")) << r.errores;
     EXPECT_TRUE(fs::exists(temporal + "/Procesados/madrid.xml.pro"));
+}
+
+// One kind's TEMP set to another kind's IN: emptying it would delete the other kind's unread
+// files. Only the kind that would empty it is refused; the other still reads and saves its files.
+TEST_P(CarpetasInvalidasTest, ATemporaryFolderThatIsAnotherKindsInputRefusesOnlyThatKind) {
+    const std::string madrid = leo_archivo(source_path("samples/jrx/movimiento_entrada_madrid.xml"));
+    escribo_archivo(entrada + "/madrid.xml", madrid);
+    const std::string entrada_yumo = scratch_folder() + "/r_entrada_yumo";
+    fs::remove_all(entrada_yumo);
+    fs::create_directories(entrada_yumo);
+    fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), entrada_yumo + "/a.xml");
+    set_ini("IMPORTACION.INI", "YUMO", "IN", entrada_yumo);
+    set_ini("IMPORTACION.INI", "YUMO", "TEMP", entrada);
+    set_ini("", "CAMBIO", "URL", "http://127.0.0.1:9"); // no rate service: the download fails and says so
+
+    const Corrida yumo = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
+    ASSERT_TRUE(yumo.termino_bien()) << yumo.errores;
+    EXPECT_EQ(yumo.salida, 3) << yumo.salida_std << yumo.errores;
+    EXPECT_TRUE(contiene(yumo.errores, "Configuracion incompatible: YUMO TEMP es la carpeta JRX IN"))
+        << yumo.errores;
+    EXPECT_FALSE(contiene(yumo.salida_std, "Limpiando temporales")) << yumo.salida_std;
+    EXPECT_EQ(leo_archivo(entrada + "/madrid.xml"), madrid);
+    EXPECT_TRUE(fs::exists(entrada_yumo + "/a.xml"));
+    EXPECT_FALSE(fs::exists(entrada + "/Procesados"));
+    EXPECT_FALSE(fs::exists(entrada + "/Pendientes"));
+
+    const Corrida jrx = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    set_ini("", "CAMBIO", "URL", "");
+    ASSERT_TRUE(jrx.termino_bien()) << jrx.errores;
+    EXPECT_EQ(jrx.salida, 0) << jrx.salida_std << jrx.errores;
+    EXPECT_FALSE(contiene(jrx.errores, "Configuracion")) << jrx.errores;
+    EXPECT_TRUE(contiene(jrx.salida_std, "ingresada correctamente")) << jrx.salida_std;
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/madrid.xml.pro"));
+    EXPECT_FALSE(fs::exists(entrada + "/madrid.xml"));
+    EXPECT_TRUE(fs::exists(entrada_yumo + "/a.xml"));
 }
 
 REZ_ON_BOTH_ENGINES(CarpetasInvalidasTest);

@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace rez {
 
-namespace {
-// The folder a path names once links, "." and ".." are resolved, without a trailing separator.
 std::string carpeta_real(const std::string& ruta) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::path(ruta), ec);
@@ -26,7 +24,6 @@ std::string carpeta_real(const std::string& ruta) {
         s.pop_back();
     return s;
 }
-} // namespace
 
 std::string carpeta_invalida(const std::string& dir_in, const std::string& dir_temp) {
     const std::string in = dir_in.empty() ? "" : carpeta_real(dir_in);

@@ -7,9 +7,18 @@
 
 namespace rez {
 
+// The folder a path names once links, "." and ".." are resolved, without a trailing separator.
+std::string carpeta_real(const std::string& ruta);
+
 // The key ("IN" or "TEMP") of the first folder a batch must not work on: an empty one, the
 // root, or a temporary folder that is the input folder itself. "" when both can be used.
 std::string carpeta_invalida(const std::string& dir_in, const std::string& dir_temp);
+
+// What a batch checks before it changes anything: why the kind of section `seccion` of
+// IMPORTACION.INI must not work on its folders, given its own keys, the other kinds' and the
+// folders that are not the program's to empty; "" when it can. The rules and their messages
+// are in carpetas_lote.h.
+std::string motivo_carpetas(const std::string& seccion);
 
 // What a scan of the input folder found.
 struct ArchivosFuente {
