@@ -146,6 +146,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     if (bultos > registrados && registrados > 0) {
         ItemConoc& resto = conocs.add();
         resto.copiar(c);
+        resto.es_resto = true;
         resto.leido_de(archivo);
         resto.conoc->Bultos = bultos - registrados;
         resto.conoc->manifiesto = placeholder;

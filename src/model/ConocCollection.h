@@ -23,6 +23,11 @@ public:
         if (std::find(archivos.begin(), archivos.end(), nombre) == archivos.end()) archivos.push_back(nombre);
     }
     bool esta_ok = true;
+    // The second entry of a guide split because it brings more packages than recorded.
+    bool es_resto = false;
+    // Where the entry stands, as its files say it (its manifest entry, and whether it is a
+    // split's second entry): with its number, what the import journal records it by.
+    std::string rol;
     std::unique_ptr<conocImport> conoc;
 
     // Copies guide `c1` into this entry's guide, with its goods and payments appended; the

@@ -6,6 +6,7 @@
 #include "db/bloqueos.h"
 #include "db/mecanismos.h"
 #include "model/escritura_fusion.h"
+#include "model/grabacion_guia.h"
 #include "model/sql_lineas.h"
 #include "util/dialogs.h"
 #include "util/state_files.h"
@@ -63,6 +64,7 @@ void conoc_base::inicializo() {
     pagoConfirmado = false;
     fusion.reset();
     donde_buscar = {};
+    toma_del_diario.reset();
     sumados = {};
 }
 
@@ -238,56 +240,16 @@ protected:
 };
 } // namespace
 
+std::string conoc_base::numero_a_guardar() const {
+    return entorno_->conf && entorno_->conf->quitar_espacios ? quitar_espacios(numero) : numero;
+}
+
+std::string conoc_base::numero_guardado() const {
+    return texto_de_literal(numero_a_guardar());
+}
+
 int conoc_base::salvo_guia(TImpQuery& q) {
-    motivo_no_grabada.clear();
-    numeracion_conservada = false;
-    tomada_al_grabar = false;
-    if (entorno_->conf && entorno_->conf->quitar_espacios) numero = quitar_espacios(numero);
-    const int id_anterior = id;
-    const std::optional<fusion_guia> fusion_anterior = fusion;
-    // Opening it may already wait for another saver (SQLite takes the write lock there).
-    std::optional<Transaccion> tx;
-    auto deshago = [&] {
-        if (tx) tx->deshacer();
-        id = id_anterior;
-        fusion = fusion_anterior;
-        numeracion_conservada = false;
-        tomada_al_grabar = false;
-    };
-    try {
-        tx.emplace(db_);
-        if (mecanismo_activo("gemela")) {
-            bloqueo_numero();
-            if (id == 0) busco_la_grabada();
-        }
-        std::unique_ptr<conoc_base> registrada;
-        if (id == 0)
-            id = reservo_id(q);
-        else if (fusion)
-            registrada = leo_registrada();
-        // A row gone meanwhile (another program deleted it) is written whole, as a new guide.
-        if (!(registrada ? escribo_sobre(*registrada, q) : escribo(q))) {
-            deshago();
-            error(std::string(DBError::kind_name) + " error raised, with message : " + motivo_no_grabada);
-            return 3;
-        }
-        tx->confirmar();
-    } catch (const ValorNoFinito& e) {
-        deshago();
-        motivo_no_grabada = e.what();
-        return 3;
-    } catch (const DBError& e) {
-        deshago();
-        // Nothing more can be saved on a lost database: the caller stops. Anything else the
-        // database refuses is this guide's alone, and the run goes on.
-        if (base_perdida(db_, e)) throw;
-        motivo_no_grabada = e.es_espera_agotada() ? motivo_espera_agotada(e) : std::string(e.what());
-        return 3;
-    } catch (...) {
-        deshago();
-        throw;
-    }
-    return 2;
+    return grabo_guia(*this, q).resultado == ResultadoGuia::grabada ? 2 : 3;
 }
 
 void conoc_base::bloqueo_numero() {
@@ -312,7 +274,9 @@ bool esta_en(const fila_del_numero& f, const registro_previo& r, int manifiesto_
     case registro_previo::lugar::cualquier_manifiesto:
         return true;
     case registro_previo::lugar::el_suyo:
-        return manifiesto_propio != 0 && f.manifiesto == manifiesto_propio;
+        // A movement without a number saves its guides under manifest 0: read again, they are
+        // found there too.
+        return f.manifiesto == manifiesto_propio;
     }
     return false;
 }
@@ -334,15 +298,31 @@ void conoc_base::busco_la_grabada() {
                          !tipo.IsNull() && tipo.AsInteger() == 0});
     }
     cons.Close();
+    auto tomo = [&](int fila, const registro_previo& r) {
+        id = fila;
+        fusion = r.fusion;
+        fusion->campos = fusion->campos | sumados;
+        tomada_al_grabar = true;
+    };
     for (const registro_previo& r : donde_buscar) {
         int menor = 0;
         for (const fila_del_numero& f : filas)
             if (esta_en(f, r, manifiesto) && (menor == 0 || f.id < menor)) menor = f.id;
         if (menor == 0) continue;
-        id = menor;
-        fusion = r.fusion;
-        fusion->campos = fusion->campos | sumados;
-        tomada_al_grabar = true;
+        tomo(menor, r);
+        return;
+    }
+    if (!toma_del_diario) return;
+    const bool sigue = std::any_of(filas.begin(), filas.end(),
+                                   [&](const fila_del_numero& f) { return f.id == toma_del_diario->id; });
+    if (!sigue) return;
+    // Where that row was when the run that ended took it over decides how it is taken over again.
+    const fila_del_numero antes{toma_del_diario->id, toma_del_diario->desde, false};
+    for (const registro_previo& r : donde_buscar) {
+        if (r.donde == registro_previo::lugar::el_suyo || r.donde == registro_previo::lugar::manifiesto_entrada)
+            continue;
+        if (!esta_en(antes, r, manifiesto)) continue;
+        tomo(toma_del_diario->id, r);
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include "model/pagos.h"
 #include "model/partidas.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 
 namespace rez {
 
+class conoc_base;
+struct GrabacionGuia;
+// What must land with a guide, written inside its save's transaction (see grabacion_guia.h).
+using EnLaMismaTransaccion = std::function<void(TImpQuery& q, const conoc_base& guia)>;
 class configuracion;
 class DEX;
 
@@ -104,6 +109,16 @@ public:
     // Set by an importer: where a guide it read as new (`id` 0) may be recorded by the time it
     // is saved, looked for again inside the save; empty, it is always inserted.
     registros_previos donde_buscar;
+    // The row a file now being resumed saved this number to before its run ended, taken over then
+    // from manifest `desde`: a guide of another file of that run, read as new because that save
+    // moved the row, takes it over as that run would have.
+    struct toma_previa {
+        int id = 0;
+        int desde = 0;
+    };
+    std::optional<toma_previa> toma_del_diario;
+    // Set by the last save that laid the guide over a recorded row: that row's manifest before.
+    int manifiesto_anterior = 0;
     // The fields that a repeated occurrence of the guide in the batch added to: their sums are
     // the batch's, laid over the recorded row whatever the take-over keeps.
     campos_guia sumados;
@@ -113,6 +128,12 @@ public:
     ::rez::mercaderias mercaderias;
     ::rez::pagos pagos;
     asociaciones Asoc;
+
+    // The number as its save writes it: without blanks when the agency removes them, and as a
+    // text literal stores it (trimmed, quotes as blanks).
+    std::string numero_guardado() const;
+    // The number as its save sets it before writing (blanks removed when the agency says so).
+    std::string numero_a_guardar() const;
 
     // Resets the guide for a new import; the fields the importers never fill are left alone.
     void inicializo();
@@ -158,6 +179,7 @@ protected:
     // raised, as is any failure that is not the database's. A guide found recorded (read so,
     // or looked for again here through `donde_buscar`) is laid over its row as read inside the
     // transaction.
+    // 2 when saved, 3 otherwise (grabo_guia, without journal rows).
     int salvo_guia(TImpQuery& q);
     virtual int reservo_id(TImpQuery& q) = 0;
     virtual std::string archivo_sentencia() const = 0;
@@ -179,6 +201,8 @@ protected:
     TImpQuery cons;
 
 private:
+    friend GrabacionGuia grabo_guia(conoc_base&, TImpQuery&, const EnLaMismaTransaccion&);
+
     // When the number was recorded in one of the guide's `donde_buscar` places since the batch
     // read it, takes that row over with that place's fusion.
     void busco_la_grabada();

@@ -11,6 +11,10 @@ int conocImport::salvo() {
     return salvo_guia(cons);
 }
 
+GrabacionGuia conocImport::salvo(const EnLaMismaTransaccion& tambien) {
+    return grabo_guia(*this, cons, tambien);
+}
+
 int conocImport::reservo_id(TImpQuery& q) {
     return static_cast<int>(q.ProximoCodigo("CONOCIMIENTOS", 0, "id"));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/conoc_base.h"
+#include "model/grabacion_guia.h"
 
 namespace rez {
 
@@ -14,6 +15,8 @@ public:
     // a number could not be written (nothing of the guide is then written, `motivo_no_grabada`
     // says why).
     int salvo();
+    // The same save, typed, with `tambien` written in the guide's own transaction.
+    GrabacionGuia salvo(const EnLaMismaTransaccion& tambien);
     int nuevo_numero();
     int doy_id_conoc(int idmanif, const std::string& nro);
     void baja(int cod);

@@ -2,11 +2,13 @@
 
 #include "app/core/objetos.h"
 #include "app/core/ref_documentos.h"
+#include "catalogs/diario_tablas.h"
 #include "util/InifilesX.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -56,6 +58,9 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
         cargo_ref_doc();
         w.muestroDato("Inicializando Objetos");
         inicializar_objetos(db_, obj_);
+        w.muestroDato("Preparando el diario de importacion");
+        principal_.preparo_diario();
+        purgo_diario_viejo();
         w.muestroDato("Prontos para procesar e importar Guías!");
         set_http_proxy(w.pag);
     } catch (const std::exception& e) {
@@ -63,6 +68,17 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
         error(e.what());
     }
     return true;
+}
+
+void Aplicacion::purgo_diario_viejo() {
+    const std::string valor = get_ini("", "DIARIO", "DIAS");
+    const long long dias = valor.empty() ? kDiasDelDiario : StrToIntDef(valor, kDiasDelDiario);
+    // 0 or less keeps everything.
+    if (dias <= 0) return;
+    const int purgados = purgo_diario(db_, static_cast<int>(std::min(dias, 100000LL)));
+    if (purgados > 0)
+        principal_.trabajo().muestroDato("Se borraron del diario de importacion " + std::to_string(purgados) +
+                                         " archivos terminados hace mas de " + std::to_string(dias) + " dias");
 }
 
 void Aplicacion::cargo_ref_doc() {

@@ -33,6 +33,10 @@ public:
     const std::string& alias() const { return alias_; }
 
 private:
+    // Files finished longer ago than [DIARIO] DIAS of the settings file (90 when not set) leave
+    // the import journal.
+    static constexpr long long kDiasDelDiario = 90;
+    void purgo_diario_viejo();
     void cargo_ref_doc();
 
     // Declared in this order so that the objects go before the connection they use.

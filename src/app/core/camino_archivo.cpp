@@ -2,6 +2,8 @@
 
 #include "app/core/archivos_fuente.h"
 #include "app/core/principal.h"
+#include "util/corte_prueba.h"
+#include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/text.h"
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace rez {
@@ -87,30 +90,79 @@ bool CaminoArchivos::es_propio(const std::string& ruta) const {
     return std::any_of(leidos_.begin(), leidos_.end(), [&](const ArchivoLeido& a) { return a.ruta == ruta; });
 }
 
+std::vector<long long> CaminoArchivos::filas_del_diario(const ItemConoc& c) const {
+    std::vector<long long> filas;
+    for (const ArchivoLeido& a : leidos_)
+        if (a.id_diario != 0 && lleva(c, a.ficha)) filas.push_back(a.id_diario);
+    return filas;
+}
+
+std::string CaminoArchivos::nombres_de(const ItemConoc& c) const {
+    std::string nombres;
+    for (const ArchivoLeido& a : leidos_)
+        if (lleva(c, a.ficha)) nombres += (nombres.empty() ? "" : ",") + a.nombre;
+    return nombres;
+}
+
+std::string rol_de(const ItemManif& m, const ItemConoc& c) {
+    const manifiesto& mf = *m.manif;
+    const std::string numero = Trim(mf.numero_manif);
+    std::string rol = "manifiesto " + (numero.empty() ? std::string("sin numero") : numero) + " del " +
+                      FormatDateTime("yyyy-mm-dd hh:nn:ss", mf.arribo) + " tipo " + std::to_string(mf.tipo_manif);
+    if (c.es_resto) rol += " resto";
+    return rol;
+}
+
 void CaminoArchivos::empiezo_lectura() {
     manifiestos_antes_ = w_.obj.ManifImp->Count();
 }
 
 void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::string& nombre,
-                                     ClaseArchivo clase, const std::string& dir_temp) {
+                                     ClaseArchivo clase, const std::string& dir_temp, const TomaDiario& toma) {
     ArchivoLeido a;
     a.ficha = "/" + std::to_string(++siguiente_);
     a.nombre = nombre;
     a.ruta = carpeta + "/" + nombre;
     a.dir_temp = dir_temp;
     a.clase = clase;
+    a.id_diario = toma.id;
     Manifs& manifs = *w_.obj.ManifImp;
     for (int i = manifiestos_antes_; i < manifs.Count(); ++i)
         a.manifiestos.push_back(manifs.getitem(i));
     std::vector<ItemConoc*> suyas;
     for (int i = 0; i < manifs.Count(); ++i) {
         Conocs& conocs = *manifs.getitem(i)->conocs;
-        for (int j = 0; j < conocs.Count(); ++j)
-            if (ItemConoc* c = conocs.getitem(j); c && lleva(*c, nombre)) suyas.push_back(c);
+        for (int j = 0; j < conocs.Count();) {
+            ItemConoc* c = conocs.getitem(j);
+            if (!c || !lleva(*c, nombre)) {
+                ++j;
+                continue;
+            }
+            if (c->rol.empty()) c->rol = rol_de(*manifs.getitem(i), *c);
+            const bool grabada = toma.grabadas.count({c->conoc->numero_guardado(), c->rol}) > 0;
+            // Saved from this file by a run that ended: the rerun goes on from there. A guide that
+            // earlier files of this batch added to as well still has their part to save.
+            const bool solo_suya = c->archivos.empty() || (c->archivos.size() == 1 && c->archivos[0] == nombre);
+            if (grabada && solo_suya) {
+                w_.muestroDato("Guia: " + c->conoc->numero + " ya grabada desde " + nombre + ": se omite");
+                conocs.quito(j);
+                continue;
+            }
+            if (grabada)
+                w_.muestroDato("Guia: " + c->conoc->numero + " ya grabada desde " + nombre +
+                               ", pero otros archivos tambien la traen: se graba con todos");
+            suyas.push_back(c);
+            ++j;
+        }
     }
-    if (suyas.empty() && a.manifiestos.empty()) {
+    w_.ItemC = nullptr;
+    w_.ItemCAux = nullptr;
+    const bool manifiestos_nuevos = std::any_of(a.manifiestos.begin(), a.manifiestos.end(), [](const ItemManif* m) {
+        return m->manif->id == 0 && !Trim(m->manif->numero_manif).empty();
+    });
+    if (suyas.empty() && !manifiestos_nuevos) {
         creo_carpeta(dir_temp + "/Procesados");
-        a_procesados(a.ruta, dir_temp, nombre);
+        a_procesados(a.ruta, dir_temp, nombre, a.id_diario);
         return;
     }
     const std::string pendientes = carpeta_pendientes(dir_temp, definicion(clase).clave);
@@ -122,19 +174,23 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
         if (c->archivos.empty()) c->archivos.push_back(nombre);
         std::replace(c->archivos.begin(), c->archivos.end(), nombre, a.ficha);
     }
+    // Tracked from here on: whatever fails next, the save run knows the file its guides came from.
+    leidos_.push_back(a);
+    ArchivoLeido& leido = leidos_.back();
     if (carpeta != pendientes) {
         int e = 0;
         int no_borrado = 0;
         const std::string destino = muevo_sin_pisar(a.ruta, pendientes, nombre, e, &no_borrado);
         // Left where it is, it is still this file: the save run moves it from there.
-        if (destino.empty())
+        if (destino.empty()) {
             informo_no_movido(w_, a.ruta, pendientes, e);
-        else {
-            if (no_borrado) informo_no_borrado(w_, a.ruta, destino, no_borrado);
-            a.ruta = destino;
+            return;
         }
+        punto_de_corte("renombre", nombre + "\t" + pendientes);
+        if (no_borrado) informo_no_borrado(w_, a.ruta, destino, no_borrado);
+        leido.ruta = destino;
+        if (leido.id_diario != 0) diario_.muevo(leido.id_diario, destino);
     }
-    leidos_.push_back(std::move(a));
 }
 
 int CaminoArchivos::deshago_lectura(const std::string& nombre) {
@@ -191,39 +247,66 @@ bool CaminoArchivos::manifiestos_sin_grabar(const ArchivoLeido& a) const {
 }
 
 void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_temp,
-                             const std::string& nombre, const std::string& motivo) {
+                             const std::string& nombre, const std::string& motivo, long long id_diario) {
+    if (id_diario != 0) {
+        diario_.termino(id_diario, EstadoArchivo::rechazado, motivo);
+        punto_de_corte("estado", nombre + "\trechazado");
+    }
     const std::string carpeta = dir_temp + "/Rechazados";
     int e = 0;
     int no_borrado = 0;
     const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado);
+    rechazados_.push_back(nombre);
     if (destino.empty()) {
+        rechazo_sin_mover_ = true;
         informo_no_movido(w_, origen, carpeta, e);
+        w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo + " (queda en " + StrQuoted(origen) + ")");
         return;
     }
+    punto_de_corte("renombre", nombre + "\t" + carpeta);
+    if (id_diario != 0) diario_.muevo(id_diario, destino);
     w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
-    rechazados_.push_back(nombre);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 
 void CaminoArchivos::a_procesados(const std::string& origen, const std::string& dir_temp,
-                                  const std::string& nombre) {
+                                  const std::string& nombre, long long id_diario, bool ya_anotado) {
+    if (id_diario != 0 && !ya_anotado) {
+        diario_.termino(id_diario, EstadoArchivo::procesado);
+        punto_de_corte("estado", nombre + "\tprocesado");
+    }
     const std::string carpeta = dir_temp + "/Procesados";
     int e = 0;
     int no_borrado = 0;
     const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado, ".pro");
     // A file gone meanwhile has nothing left to move.
-    if (destino.empty() && e != ENOENT) informo_no_movido(w_, origen, carpeta, e);
-    if (!destino.empty() && no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
+    if (destino.empty()) {
+        if (e != ENOENT) informo_no_movido(w_, origen, carpeta, e);
+        return;
+    }
+    punto_de_corte("renombre", nombre + "\t" + carpeta);
+    if (id_diario != 0) diario_.muevo(id_diario, destino);
+    if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 
-void CaminoArchivos::cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar) {
-    // The refused guides each file added to, by mark.
+void CaminoArchivos::cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar, bool detenida,
+                            bool base_perdida) {
+    // Nothing can be recorded on a lost database: each file waits, pending, for the next run.
+    if (base_perdida) return;
+    // The refused guides each file added to, by mark; a file with a guide only kept waiting, or
+    // a run that stopped before trying every guide, refuses nothing.
     std::map<std::string, std::vector<std::string>> rechazadas;
-    if (rechazar)
-        for (const GuiaNoGrabada& g : sin_grabar)
+    std::set<std::string> en_espera;
+    for (const GuiaNoGrabada& g : sin_grabar)
+        for (const std::string& f : g.fichas) {
             if (g.rechazada)
-                for (const std::string& f : g.fichas)
-                    rechazadas[f].push_back(g.numero);
+                rechazadas[f].push_back(g.numero);
+            else
+                en_espera.insert(f);
+        }
+    if (!rechazar || detenida) rechazadas.clear();
+    for (const std::string& f : en_espera)
+        rechazadas.erase(f);
     std::vector<std::string> fichas_rechazadas;
     for (const auto& [ficha, numeros] : rechazadas)
         fichas_rechazadas.push_back(ficha);
@@ -236,11 +319,12 @@ void CaminoArchivos::cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool r
             for (const std::string& n : r->second)
                 lista += (lista.empty() ? "" : ", ") + n;
             rechazo(a.ruta, a.dir_temp, a.nombre,
-                    (r->second.size() == 1 ? "no se grabo la guia " : "no se grabaron las guias ") + lista);
+                    (r->second.size() == 1 ? "no se grabo la guia " : "no se grabaron las guias ") + lista,
+                    a.id_diario);
         } else if (quedan_guias(a.ficha) || manifiestos_sin_grabar(a)) {
             siguen.push_back(std::move(a));
         } else if (!a.perdio_guias) {
-            a_procesados(a.ruta, a.dir_temp, a.nombre);
+            a_procesados(a.ruta, a.dir_temp, a.nombre, a.id_diario);
         }
         // A file that lost a guide unsaved waits, pending, for its kind's next batch.
     }

@@ -7,6 +7,7 @@
 
 #include "app/core/clases.h"
 #include "importers/trabajo.h"
+#include "model/diario_importacion.h"
 
 #include <ctime>
 #include <string>
@@ -35,6 +36,7 @@ struct GuiaNoGrabada {
     std::string archivo;             // the source file it was first read from
     std::vector<std::string> fichas; // every file that added to it (ArchivoLeido::ficha)
     bool rechazada = true;           // refused by the database, not only kept waiting
+    const ItemConoc* item = nullptr; // its entry, while the save run that tried it lasts
 };
 
 // One file read by a batch whose guides may still be in the collection.
@@ -46,17 +48,26 @@ struct ArchivoLeido {
     ClaseArchivo clase = ClaseArchivo::JRX;
     std::vector<const ItemManif*> manifiestos; // manifest entries it created
     bool perdio_guias = false;                 // a guide it added to left the collection unsaved
+    long long id_diario = 0;                   // its row in the import journal
 };
+
+// The journal's record of the entry `c` of manifest entry `m`: its role.
+std::string rol_de(const ItemManif& m, const ItemConoc& c);
 
 class CaminoArchivos {
 public:
-    explicit CaminoArchivos(Trabajo& w) : w_(w) {}
+    CaminoArchivos(Trabajo& w, DiarioImportacion& diario) : w_(w), diario_(diario) {}
 
     const std::vector<ArchivoLeido>& leidos() const { return leidos_; }
     // Whether a file of `clase` waits for guides in this program's collection.
     bool esperan(ClaseArchivo clase) const;
-    // Whether `ruta` is a file whose guides are in this program's collection.
+    // Whether `ruta` is a file whose guides are in this program's collection (also when its move
+    // to the pending folder failed and it is still in the input folder).
     bool es_propio(const std::string& ruta) const;
+    // The names of the files that added to `c`, separated by commas.
+    std::string nombres_de(const ItemConoc& c) const;
+    // The journal rows of the files that added to `c`.
+    std::vector<long long> filas_del_diario(const ItemConoc& c) const;
     // The collection was emptied: every file read stays where it is, for its kind's next batch.
     void olvido() {
         leidos_.clear();
@@ -66,31 +77,42 @@ public:
     // Call before the importer reads a file: what is added from then on is that file's.
     void empiezo_lectura();
     // The file `carpeta`/`nombre` was read whole: the guides it added to carry its mark from now
-    // on. It goes to its kind's pending folder (unless it is there already), or straight to
-    // Procesados when it yielded no guide and no manifest.
+    // on. Those its journal row `toma` says were saved already leave the collection (a rerun
+    // resumes the file). It goes to its kind's pending folder (unless it is there already), or
+    // straight to Procesados when nothing of it is left to save.
     void termino_lectura(const std::string& carpeta, const std::string& nombre, ClaseArchivo clase,
-                         const std::string& dir_temp);
+                         const std::string& dir_temp, const TomaDiario& toma);
     // The file being read did not end well: every guide it added to leaves the collection (a
     // rejected file is all or nothing); the files that shared one of them wait for their next
     // reading. The number of guides that left.
     int deshago_lectura(const std::string& nombre);
     // The files sent to Rechazados since the last call of olvido_rechazados, by name.
     const std::vector<std::string>& rechazados() const { return rechazados_; }
-    void olvido_rechazados() { rechazados_.clear(); }
+    // Whether a refused file could not be moved to Rechazados since then: it stays where it was.
+    bool rechazo_sin_mover() const { return rechazo_sin_mover_; }
+    void olvido_rechazados() {
+        rechazados_.clear();
+        rechazo_sin_mover_ = false;
+    }
     // Manifest entries that only a file read in vain created: the save run skips them.
     bool descartado(const ItemManif* m) const;
 
-    // Moves `origen` to `dir_temp`/Rechazados (a "-n" before the extension when the name is
-    // taken) and logs why.
+    // Records the file of journal row `id_diario` (0: none) refused, then moves `origen` to
+    // `dir_temp`/Rechazados (a "-n" before the extension when the name is taken) and logs why. A
+    // file that cannot be moved stays, refused in the journal: no batch reads it again.
     void rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
-                 const std::string& motivo);
+                 const std::string& motivo, long long id_diario);
+    // Records the file processed (unless `ya_anotado`), then moves it to Procesados.
+    void a_procesados(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
+                      long long id_diario, bool ya_anotado = false);
     // After a save run, finished or stopped: a file none of whose guides is left goes to
     // Procesados; with `rechazar`, a file that added to a guide the database refused goes to
-    // Rechazados and its guides leave the collection; any other stays pending.
-    void cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar);
+    // Rechazados and its guides leave the collection, but only when the run was not stopped and
+    // every unsaved guide of the file was refused (none only kept waiting); any other stays
+    // pending. With the database lost nothing can be recorded: every file stays where it is.
+    void cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar, bool detenida, bool base_perdida);
 
 private:
-    void a_procesados(const std::string& origen, const std::string& dir_temp, const std::string& nombre);
     // Takes every guide carrying one of `fichas` (or, when `nombre` is given, the unmarked mark of
     // the file being read) out of the collection; marks the other files they carried.
     int quito_guias(const std::vector<std::string>& fichas);
@@ -98,9 +120,11 @@ private:
     bool manifiestos_sin_grabar(const ArchivoLeido& a) const;
 
     Trabajo& w_;
+    DiarioImportacion& diario_;
     std::vector<ArchivoLeido> leidos_;
     std::vector<const ItemManif*> descartados_;
     std::vector<std::string> rechazados_;
+    bool rechazo_sin_mover_ = false;
     int manifiestos_antes_ = 0;
     long siguiente_ = 0;
 };

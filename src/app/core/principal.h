@@ -5,10 +5,13 @@
 #include "app/core/bloqueo_clase.h"
 #include "app/core/camino_archivo.h"
 #include "app/core/clases.h"
+#include "app/core/definicion_clases.h"
 #include "app/core/dialogos_registrados.h"
 #include "app/core/pantalla_registrada.h"
 #include "app/core/registro_diario.h"
 #include "importers/trabajo.h"
+#include "model/diario_importacion.h"
+#include "model/grabacion_guia.h"
 
 #include <map>
 #include <optional>
@@ -17,24 +20,6 @@
 #include <vector>
 
 namespace rez {
-
-struct DefinicionClase {
-    ClaseArchivo clase;
-    const char* boton;   // caption of its source button
-    const char* clave;   // kind key of the settings loader
-    const char* seccion; // section of IMPORTACION.INI
-    bool vacia_coleccion;
-    int Trabajo::*id_placeholder; // null for the kind without a placeholder manifest
-    int valor_placeholder;
-};
-
-const DefinicionClase& definicion(ClaseArchivo clase);
-// `texto` with every line break and tab turned into a blank: a database's message of several
-// lines as one line of the log or of standard error.
-std::string en_una_linea(std::string texto);
-// The kind named (any letter case) "jrx", "yumo", "viajes", "preAlerta" or "eShop"; false
-// when the name is none of them.
-bool clase_por_nombre(const std::string& nombre, ClaseArchivo& clase);
 
 // What one save run did, for the operator's summary.
 struct ResumenGrabacion {
@@ -68,6 +53,9 @@ public:
     // " Importar Guias": saves every collected manifest and guide. An error that ends it (a lost
     // database, a signal) is shown in the error box; false then.
     bool importar_guias();
+    // Creates the import journal's tables when missing (raises when they cannot be): no file is
+    // taken or saved without it.
+    void preparo_diario();
     const ResumenGrabacion& ultimo_resumen() const { return resumen_; }
     // "Otra ejecucion de <clase> en curso" when the last batch or save run did nothing because
     // another run held its kind's lock (said in the log too); "" otherwise.
@@ -119,25 +107,30 @@ private:
     bool leo_archivo(Importador importador, const std::string& carpeta, const std::string& nombre,
                      ClaseArchivo clase);
     void grabo_sin_proteccion();
-    // Saves one guide; false when the database was lost or a signal came (the run stops).
-    bool grabo_guia(ItemConoc& c);
+    // Saves one guide with its journal rows; a lost database is raised.
+    ResultadoGuia grabo_guia(ItemConoc& c);
     void anoto_no_grabada(const ItemConoc& item, bool rechazada);
     // Saves the manifest of `item`; when the database refused it, its guides are reported not
     // saved (and counted in `hechas`) and false is returned.
     bool grabo_manifiesto(ItemManif& item, int& hechas);
-    // Ends the work in hand because of a signal: says how many guides stay unsaved.
+    // Ends the work in hand because a stop was asked: says how many guides stay unsaved.
     void me_detengo();
+    // Ends the run because the database was lost or kept it waiting past its limit: every file
+    // stays where it is, and no further kind is read on this connection. Always false.
+    bool detengo_por_base(const DBError& e);
     // Lets go of the kinds none of whose files wait for guides (the window only).
     void suelto_libres();
     // The objects a kind needs that start-up could not create, by name.
     std::string objetos_faltantes(ClaseArchivo clase) const;
 
     RegistroDiario registro_;
+    bool diario_listo_ = false;
     DialogosRegistrados dialogos_{registro_};
     PantallaRegistrada pantalla_;
     Trabajo w_;
     std::map<ClaseArchivo, Importador> importadores_;
     ResumenGrabacion resumen_;
+    DiarioImportacion diario_;
     CaminoArchivos camino_;
     BloqueoClases bloqueos_;
     bool reservados_ = false;
@@ -151,6 +144,9 @@ private:
     std::set<ClaseArchivo> clases_en_coleccion_;
     // The kind whose batch read each file: each kind's share of a step's summary.
     std::map<std::string, ClaseArchivo> clase_de_archivo_;
+    // The rows that files resumed by this collection's batches took over before their run ended,
+    // by number as stored: a guide read as new takes such a row over as that run did.
+    std::map<std::string, std::pair<int, int>> tomas_reanudadas_;
     // The last save run's saved guides by the source file they were read from.
     std::map<std::string, int> grabadas_por_archivo_;
     std::optional<int> estado_corrida_;

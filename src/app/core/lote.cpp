@@ -1,0 +1,341 @@
+#include "app/core/principal.h"
+
+#include "app/core/archivos_fuente.h"
+#include "app/core/consola.h"
+#include "app/core/estado_filas.h"
+#include "app/core/resumen_corrida.h"
+#include "app/core/senales.h"
+#include "db/clase_falla.h"
+#include "importers/archivo_tomado.h"
+#include "util/parada.h"
+#include "util/InifilesX.h"
+#include "util/avance_lectura.h"
+#include "util/dialogs.h"
+#include "util/funcionesX.h"
+#include "util/text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+namespace rez {
+
+namespace {
+
+// Steps of one file in the batch's progress: the part of it read so far counts too, so that a
+// large file does not look stuck.
+constexpr int kPasosPorArchivo = 1000;
+
+// The batch's progress while a file is read: the files before it, plus the part of it read.
+class AvanceDelLote : public OyenteAvance {
+public:
+    AvanceDelLote(Pantalla& pantalla, int archivo, int archivos)
+        : pantalla_(pantalla), desde_(archivo * kPasosPorArchivo), total_(archivos * kPasosPorArchivo),
+          ultimo_(desde_) {
+        pantalla_.progreso(desde_, total_);
+        escucho_avance(this);
+    }
+    ~AvanceDelLote() override { escucho_avance(nullptr); }
+    AvanceDelLote(const AvanceDelLote&) = delete;
+    AvanceDelLote& operator=(const AvanceDelLote&) = delete;
+
+    void avance(double fraccion) override {
+        const int hecho = desde_ + static_cast<int>(fraccion * kPasosPorArchivo);
+        // Only forward, and only when it moved: readers report every value they read.
+        if (hecho <= ultimo_) return;
+        ultimo_ = hecho;
+        pantalla_.progreso(hecho, total_);
+    }
+
+private:
+    Pantalla& pantalla_;
+    const int desde_, total_;
+    int ultimo_;
+};
+} // namespace
+
+bool Principal::lote(ClaseArchivo clase) {
+    camino_.olvido_rechazados();
+    const bool bien = lote_paso(clase) && !camino_.rechazo_sin_mover();
+    anoto_resumenes({clase}, bien ? kTodoBien : kLoteConError, false);
+    return bien;
+}
+
+bool Principal::lote_paso(ClaseArchivo clase) {
+    const DefinicionClase& d = definicion(clase);
+    registro_.clase(d.clave);
+    ocupada_.clear();
+    xml_con_error_ = false;
+    detenida_ = false;
+    std::string faltan = objetos_faltantes(clase);
+    if (!faltan.empty()) {
+        w_.muestroDato("No se puede procesar: al iniciar no se crearon " + faltan);
+        return false;
+    }
+    if (parada_pedida()) {
+        me_detengo();
+        return false;
+    }
+    bool hecho = false;
+    try {
+        if (!tomo({clase})) return false;
+        preparo_diario();
+        if (carpetas_validas(d)) {
+            if (bloqueos_.tomo_pendientes(clase, carpeta_pendientes(w_.dir_temp, d.clave)) ==
+                BloqueoClases::Tomado) {
+                lote_sin_proteccion(clase);
+                hecho = !detenida_ && !xml_con_error_;
+            } else {
+                ocupada_ = "Otra ejecucion de " + std::string(d.clave) + " en curso";
+                w_.muestroDato(ocupada_);
+            }
+        }
+    } catch (const DBError& e) {
+        // Reading the journal or a pending file's record: a database lost or kept waiting stops
+        // the run with every file where it is.
+        if (clasifico(w_.dbCourier, e) == ClaseFalla::rechazo)
+            error(e.what());
+        else
+            detengo_por_base(e);
+    } catch (const std::exception& e) {
+        error(e.what());
+    }
+    suelto_libres();
+    return hecho;
+}
+
+bool Principal::carpetas_validas(const DefinicionClase& d) {
+    // Checked before anything changes: an input folder of "" would scan the root, and a
+    // temporary folder of "", an input folder (its own or another kind's) or the home folder
+    // would have its files emptied or moved.
+    const std::string motivo = motivo_carpetas(d.seccion);
+    if (motivo.empty()) {
+        cargoDatosConfig(d.clave);
+        return true;
+    }
+    error(motivo);
+    return false;
+}
+
+int Principal::vacio_coleccion() {
+    const int n = guias_en_coleccion();
+    w_.obj.ManifImp->Clear();
+    w_.ItemM = nullptr;
+    w_.ItemC = nullptr;
+    w_.ItemCAux = nullptr;
+    camino_.olvido();
+    clases_en_coleccion_.clear();
+    tomas_reanudadas_.clear();
+    return n;
+}
+
+void Principal::lote_sin_proteccion(ClaseArchivo clase) {
+    const DefinicionClase& d = definicion(clase);
+    const int descartadas = d.vacia_coleccion ? vacio_coleccion() : 0;
+    clases_en_coleccion_.insert(clase);
+    // A save run since the last batch may have taken blanks out of numbers the look-ups know.
+    w_.obj.ManifImp->reviso_numeros();
+    w_.muestroDato("Limpiando temporales");
+    limpio_directorio(w_.dir_temp);
+    w_.archivos.clear();
+    w_.pantalla.limpio_lista();
+    w_.pantalla.limpio_log();
+    if (descartadas > 0)
+        w_.muestroDato("Se descartan " + std::to_string(descartadas) +
+                       " guias leidas sin grabar: sus archivos quedan pendientes");
+    // Files a run that ended left waiting, not those whose guides this program holds.
+    const std::string pendientes = carpeta_pendientes(w_.dir_temp, d.clave);
+    std::vector<std::string> rutas_pendientes;
+    for (const std::string& nombre : archivos_pendientes(w_.dir_temp, d.clave))
+        if (!camino_.es_propio(pendientes + "/" + nombre)) rutas_pendientes.push_back(pendientes + "/" + nombre);
+    // In the order they were first taken, as the run that left them read them: a guide two of
+    // them add to is then resumed as that run saved it.
+    std::vector<std::string> retomados;
+    for (const std::string& ruta : diario_.en_orden_de_toma(rutas_pendientes))
+        retomados.push_back(ruta.substr(pendientes.size() + 1));
+    w_.muestroDato("Buscando archivos en " + w_.dir_in);
+    std::vector<std::string> listados = archivos_de_entrada();
+    // A file whose move to the pending folder failed is still this program's: not read twice.
+    listados.erase(std::remove_if(listados.begin(), listados.end(),
+                                  [&](const std::string& n) { return camino_.es_propio(w_.dir_in + "/" + n); }),
+                   listados.end());
+    w_.archivos = reposo_ > 0 ? asentados(listados) : listados;
+    const int cantidad = static_cast<int>(w_.archivos.size());
+    w_.muestroDato("Se encontraron " + std::to_string(cantidad) + " de archivos");
+    if (d.id_placeholder) w_.*(d.id_placeholder) = d.valor_placeholder;
+    Importador importador = importadores_.at(clase);
+    const int total = static_cast<int>(retomados.size()) + cantidad;
+    int leidos = 0;
+    for (const std::string& nombre : retomados) {
+        AvanceDelLote avance(w_.pantalla, leidos++, total);
+        // Read where it waits: moved back to the input folder it would start a watching unit again.
+        w_.muestroDato("Se retoma el archivo pendiente " + nombre);
+        if (!leo_archivo(importador, pendientes, nombre, clase)) return;
+    }
+    for (const std::string& nombre : std::vector<std::string>(w_.archivos)) {
+        AvanceDelLote avance(w_.pantalla, leidos++, total);
+        w_.muestroDato("Procesando archivo: " + nombre);
+        if (!leo_archivo(importador, w_.dir_in, nombre, clase)) return;
+    }
+    // Nothing watches the folder while an unattended run works: what arrived meanwhile is
+    // taken too, within the run's bound.
+    std::set<std::string> vistos(listados.begin(), listados.end());
+    while (reposo_ > 0 && espera_restante_ > 0) {
+        std::vector<std::string> nuevos;
+        for (const std::string& nombre : archivos_de_entrada())
+            if (vistos.insert(nombre).second) nuevos.push_back(nombre);
+        if (nuevos.empty()) break;
+        for (const std::string& nombre : asentados(nuevos)) {
+            w_.archivos.push_back(nombre);
+            w_.muestroDato("Procesando archivo: " + nombre);
+            if (!leo_archivo(importador, w_.dir_in, nombre, clase)) return;
+        }
+    }
+    w_.pantalla.progreso(total * kPasosPorArchivo, total * kPasosPorArchivo);
+}
+
+std::vector<std::string> Principal::archivos_de_entrada() {
+    ArchivosFuente encontrados = listo_archivos(w_.dir_in, w_.extension);
+    if (!encontrados.motivo.empty())
+        w_.muestroDato("No se pudo leer la carpeta de entrada " + StrQuoted(w_.dir_in) + ": " +
+                       encontrados.motivo);
+    for (const std::string& enlace : encontrados.enlaces)
+        w_.muestroDato("Se omite el enlace simbolico " + StrQuoted(enlace));
+    return std::move(encontrados.nombres);
+}
+
+std::vector<std::string> Principal::asentados(const std::vector<std::string>& nombres) {
+    // Why each file is not settled yet ("" when it is); a file gone meanwhile has nothing to wait for.
+    std::vector<std::string> motivos(nombres.size());
+    for (;;) {
+        timespec ahora{};
+        ::clock_gettime(CLOCK_REALTIME, &ahora);
+        double falta = 0;
+        for (std::size_t i = 0; i < nombres.size(); ++i) {
+            struct stat st {};
+            motivos[i].clear();
+            if (::lstat((w_.dir_in + "/" + nombres[i]).c_str(), &st) != 0) continue;
+            motivos[i] = sin_asentar(st, reposo_, ahora);
+            if (!motivos[i].empty()) falta = std::max(falta, falta_asentar(st, reposo_, ahora));
+        }
+        if (falta <= 0 || espera_restante_ <= 0 || parada_pedida()) break;
+        // A little at a time: a signal stops the wait, and a file still being written shows.
+        const double paso = std::min({falta, espera_restante_, 0.25});
+        const auto antes = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(paso));
+        espera_restante_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
+    }
+    std::vector<std::string> quedan;
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        // Still being copied or uploaded, maybe: the next run takes it whole.
+        if (!motivos[i].empty())
+            w_.muestroDato("Se deja para la proxima corrida " + StrQuoted(nombres[i]) + ": " + motivos[i]);
+        else
+            quedan.push_back(nombres[i]);
+    }
+    return quedan;
+}
+
+bool Principal::leo_archivo(Importador importador, const std::string& carpeta, const std::string& nombre,
+                            ClaseArchivo clase) {
+    const std::string ruta = carpeta + "/" + nombre;
+    clase_de_archivo_[nombre] = clase;
+    ArchivoTomado tomado;
+    try {
+        tomado = tomo_archivo(carpeta, nombre);
+    } catch (const ArchivoIlegible& e) {
+        // Gone since the listing: nothing to read. Anything else there (a link, a pipe put in its
+        // place) is not read and not followed.
+        if (e.no_esta()) return true;
+        w_.muestroDato("Archivo rechazado: " + nombre + ": " + e.motivo());
+        xml_con_error_ = true;
+        return true;
+    } catch (const LecturaDetenida&) {
+        me_detengo();
+        return false;
+    }
+    const TomaDiario toma = diario_.tomo(definicion(clase).clave, nombre, ruta, tomado.sha256, tomado.tamano);
+    for (const std::string& aviso : toma.avisos)
+        w_.muestroDato(aviso);
+    switch (toma.caso) {
+    case TomaDiario::Caso::igual:
+        w_.muestroDato("Archivo " + nombre + ": igual a " + toma.otro_nombre + " (leido el " + toma.otro_tomado +
+                       "): no se vuelve a leer");
+        camino_.a_procesados(ruta, w_.dir_temp, nombre, 0);
+        return true;
+    case TomaDiario::Caso::procesado:
+        camino_.a_procesados(ruta, w_.dir_temp, nombre, toma.id, true);
+        return true;
+    case TomaDiario::Caso::rechazado:
+        // Refused by a run that could not move it: moved now, or left where it is again.
+        camino_.rechazo(ruta, w_.dir_temp, nombre, toma.motivo, 0);
+        return true;
+    case TomaDiario::Caso::nuevo:
+        if (!toma.otro_nombre.empty())
+            w_.muestroDato("Archivo " + nombre + ": ya se importo como " + toma.otro_nombre + " el " +
+                           toma.otro_tomado + "; se lee de nuevo");
+        break;
+    case TomaDiario::Caso::reanudado:
+        tomas_reanudadas_.merge(diario_.tomadas(toma.id));
+        break;
+    }
+    camino_.empiezo_lectura();
+    pantalla_.vigilo("Error al leer el XML");
+    w_.tomado = &tomado;
+    try {
+        importador(w_, carpeta, nombre);
+        w_.tomado = nullptr;
+    } catch (const LecturaDetenida&) {
+        // Its guides go with the run; the file stays where it was, for the next one.
+        w_.tomado = nullptr;
+        camino_.deshago_lectura(nombre);
+        me_detengo();
+        return false;
+    } catch (const DBError& e) {
+        w_.tomado = nullptr;
+        camino_.deshago_lectura(nombre);
+        // The database's fault, not the file's: it stays where it was, for the next run.
+        if (clasifico(w_.dbCourier, e) != ClaseFalla::rechazo) return detengo_por_base(e);
+        camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
+        throw;
+    } catch (const std::exception& e) {
+        // All or nothing. Files are taken in name order: left in place, it would end every later
+        // batch before the files after it are read.
+        w_.tomado = nullptr;
+        camino_.deshago_lectura(nombre);
+        camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
+        throw;
+    }
+    if (pantalla_.vista() > 0) {
+        // Cut short or still being written: nothing of it is kept, and it is not marked done.
+        camino_.deshago_lectura(nombre);
+        camino_.rechazo(ruta, w_.dir_temp, nombre, "Error al leer el XML", toma.id);
+        xml_con_error_ = true;
+        return true;
+    }
+    if (parada_pedida()) {
+        camino_.deshago_lectura(nombre);
+        me_detengo();
+        return false;
+    }
+    try {
+        camino_.termino_lectura(carpeta, nombre, clase, w_.dir_temp, toma);
+    } catch (const DBError&) {
+        throw;
+    } catch (...) {
+        // Its folder could not be made: the file stays in place, and nothing of it is kept.
+        camino_.deshago_lectura(nombre);
+        throw;
+    }
+    marco_filas_del_archivo(w_, nombre);
+    return true;
+}
+
+} // namespace rez
