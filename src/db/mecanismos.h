@@ -11,6 +11,7 @@ namespace rez {
 // "fila": a taken-over guide's row is locked before it is read.
 // "gemela": a guide read as new takes its number's lock and looks for the number saved
 // meanwhile, inside its save.
+// "diario": a saved guide's rows in the import journal, written in its transaction.
 bool mecanismo_activo(const char* nombre);
 
 } // namespace rez

@@ -87,7 +87,8 @@ TomaDiario DiarioImportacion::tomo(const std::string& clave, const std::string& 
     TImpQuery q(db_);
     const std::string ruta_guardada = texto_guardable(ruta, 4000);
     abro(q, {"select id, nombre, ruta, tomado, estado, motivo from IMPORT_ARCHIVOS",
-             "where sha256=" + literal_exacto(q, sha256) +
+             // Another kind reads the same bytes into other guides: only its own kind's rows count.
+             "where sha256=" + literal_exacto(q, sha256) + " and clase=" + literal_exacto(q, clave) +
                  " and estado in ('pendiente', 'procesado', 'rechazado')",
              "order by id"});
     std::vector<FilaArchivo> filas;

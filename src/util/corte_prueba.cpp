@@ -27,8 +27,22 @@ struct Corte {
     bool activo = false;
     std::string evento; // empty: only the trace
     long vez = 0;
+    std::string pausa; // REZ_CORTE_PAUSA's event: stops (SIGSTOP) instead of dying
+    long vez_pausa = 0;
     std::string traza;
 };
+
+// "evento:n" into its parts; a malformed request must not pass for no request: the test would
+// wait for a kill that never comes and read the uninterrupted run as a rerun.
+void leo_pedido(const char* texto, std::string& evento, long& vez) {
+    const std::string t = texto;
+    const std::size_t dos = t.rfind(':');
+    const char* fin = t.data() + t.size();
+    if (dos == std::string::npos || dos == 0 || std::from_chars(t.data() + dos + 1, fin, vez).ptr != fin ||
+        vez < 1)
+        std::abort();
+    evento = t.substr(0, dos);
+}
 
 // REZ_CORTES_PRUEBA names the program as built. A copy elsewhere (installed, packaged) is
 // another file: it ignores the variables, so that nobody can stop a real run with them.
@@ -42,23 +56,14 @@ bool soy_el_programa_de_prueba() {
 Corte leo_corte() {
     Corte c;
     const char* corte = std::getenv("REZ_CORTE");
+    const char* pausa = std::getenv("REZ_CORTE_PAUSA");
     const char* traza = std::getenv("REZ_CORTE_TRAZA");
-    if ((corte == nullptr || *corte == '\0') && (traza == nullptr || *traza == '\0')) return c;
+    auto hay = [](const char* v) { return v != nullptr && *v != '\0'; };
+    if (!hay(corte) && !hay(pausa) && !hay(traza)) return c;
     if (!soy_el_programa_de_prueba()) return c;
-    if (traza != nullptr) c.traza = traza;
-    if (corte != nullptr && *corte != '\0') {
-        const std::string t = corte;
-        const std::size_t dos = t.rfind(':');
-        long vez = 0;
-        const char* fin = t.data() + t.size();
-        // A malformed request must not pass for no request: the test would wait for a kill
-        // that never comes and read the uninterrupted run as a rerun.
-        if (dos == std::string::npos || dos == 0 ||
-            std::from_chars(t.data() + dos + 1, fin, vez).ptr != fin || vez < 1)
-            std::abort();
-        c.evento = t.substr(0, dos);
-        c.vez = vez;
-    }
+    if (hay(traza)) c.traza = traza;
+    if (hay(corte)) leo_pedido(corte, c.evento, c.vez);
+    if (hay(pausa)) leo_pedido(pausa, c.pausa, c.vez_pausa);
     c.activo = true;
     return c;
 }
@@ -86,6 +91,8 @@ void punto_de_corte(const char* evento, const std::string& detalle) {
             linea += ch == '\n' ? ' ' : ch;
         anoto(corte.traza, linea + "\n");
     }
+    // Held there, as a lock would hold it, until the test lets it go on (SIGCONT).
+    if (n == corte.vez_pausa && corte.pausa == evento) ::raise(SIGSTOP);
     if (n != corte.vez || corte.evento != evento) return;
     ::kill(::getpid(), SIGKILL);
     for (;;)

@@ -75,7 +75,8 @@ protected:
 
 TEST_P(AvanceLoteTest, AnXmlFileMovesTheBarWhileItIsRead) {
     escribo(entrada, "a_grande.xml", yumo_con_guias(200));
-    escribo(entrada, "b_grande.xml", yumo_con_guias(200));
+    // Other bytes: the same bytes twice would be read once.
+    escribo(entrada, "b_grande.xml", yumo_con_guias(200) + "\n<!-- segundo envio -->\n");
     ASSERT_TRUE(p->lote(ClaseArchivo::YUMO));
     ASSERT_EQ(obj.ManifImp->getitem(0)->conocs->Count(), 200) << "the second file's guides";
     sube_hasta_el_final();

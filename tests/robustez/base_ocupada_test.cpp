@@ -12,6 +12,8 @@
 
 #include "util/text.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -38,12 +40,19 @@ class BaseOcupadaTest : public ProcesoTest {
 protected:
     // Starts the saver with the short-waiting data source; on SQLite the write lock is taken once
     // its batch is under way (its start-up writes too, and would meet the lock instead).
-    int arranco_con_espera_corta(const std::string& lote) {
+    int arranco_con_espera_corta(const std::string& lote, int archivos = 1) {
+        // The batch writes too (the journal's row of each file it takes, where it waits): on
+        // SQLite the program stops itself once its last file is in the pending folder, the test
+        // takes the lock, and lets it go on into its save.
+        if (engine() == Engine::SQLite)
+            ::setenv("REZ_CORTE_PAUSA", ("renombre:" + std::to_string(archivos)).c_str(), 1);
         const int pid =
             arranco_programa({"/ALIAS=" + alias_espera_corta(engine()), "--lote=" + lote, "--importar"});
+        ::unsetenv("REZ_CORTE_PAUSA");
         if (engine() == Engine::SQLite) {
-            EXPECT_TRUE(espero_salida(pid, "Procesando archivo: ")) << "el programa no llego al lote";
+            EXPECT_TRUE(espero_detenido(pid)) << "el programa no llego a su grabacion";
             otro_.tomo();
+            ::kill(pid, SIGCONT);
         }
         return pid;
     }
@@ -88,40 +97,28 @@ TEST_P(BaseOcupadaTest, LasGuiasQueEncuentranLaBaseOcupadaSeNombranYSeGrabanLueg
     otro_.suelto();
     const Corrida r = espero_programa(pid, 300);
     ASSERT_TRUE(r.termino_bien()) << r.errores;
-    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
-
-    const auto sin_grabar = no_grabadas(r.errores);
-    ASSERT_FALSE(sin_grabar.empty()) << r.errores;
+    // Each guide that met the lock is named, and tried once more after the others, when the
+    // lock is gone: the run ends with every guide saved.
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    std::set<std::string> esperaron;
+    for (const std::string& l : split_lines(r.salida_std)) {
+        const std::size_t p = l.find(" no se grabo: ");
+        if (l.rfind("Guia: ", 0) != 0 || p == std::string::npos) continue;
+        esperaron.insert(l.substr(6, p - 6));
+        EXPECT_TRUE(contiene(l, "base de datos ocupada por otra grabacion")) << l;
+    }
+    EXPECT_FALSE(esperaron.empty()) << r.salida_std;
     if (engine() == Engine::PostgreSQL) {
-        EXPECT_EQ(sin_grabar.count(retenida), 1u) << r.errores;
+        EXPECT_EQ(esperaron.count(retenida), 1u) << r.salida_std;
     }
-    for (const auto& [numero, motivo] : sin_grabar) {
-        EXPECT_TRUE(contiene(motivo, "base de datos ocupada por otra grabacion")) << numero << ": " << motivo;
-        EXPECT_TRUE(contiene(r.salida_std, "Guia: " + numero + " no se grabo: ")) << numero;
-        EXPECT_FALSE(contiene(r.salida_std, "Guia: " + numero + " ingresada correctamente")) << numero;
+    for (const std::string& numero : esperaron) {
+        EXPECT_TRUE(contiene(r.salida_std, "Guia: " + numero + " se intenta grabar otra vez")) << numero;
+        EXPECT_TRUE(contiene(r.salida_std, "Guia: " + numero + " ingresada correctamente")) << numero;
     }
-    EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente") +
-                  static_cast<int>(sin_grabar.size()),
-              guias);
+    EXPECT_EQ(cuento_apariciones(r.salida_std, "ingresada correctamente"), guias);
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/lote.xml.pro"));
 
-    // A guide left out is as it was recorded; a saved one has the file's payments only.
-    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
-    for (const auto& fila :
-         rows(db, "select c.numero, c.nombrecons, (select count(*) from CONOC_PAGOS p where "
-                  "p.idCono = c.id), (select count(*) from CONOC_PAGOS p where p.idCono = "
-                  "c.id and p.emisor = 'VIEJO') from CONOCIMIENTOS c where c.numero like 'BO%'")) {
-        if (sin_grabar.count(fila[0]))
-            EXPECT_EQ(fila, (std::vector<std::string>{fila[0], "ANTERIOR", "1", "1"}));
-        else
-            EXPECT_EQ(fila[2] + "/" + fila[3], std::to_string(lote.pagos) + "/0") << fila[0];
-    }
-    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like 'BO%'"), guias);
-    db.DeConnect();
-
-    devuelvo("lote.xml");
-    const Corrida otra = corro_programa({alias(), "--lote=yumo", "--importar"}, 300);
-    ASSERT_TRUE(otra.termino_bien()) << otra.errores;
-    EXPECT_EQ(otra.salida, 0) << otra.salida_std << otra.errores;
+    // Every guide on its recorded row, with the file's payments only.
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     EXPECT_EQ(count(db, "CONOCIMIENTOS",
                     "numero like 'BO%' and id between 1000 and " + std::to_string(999 + guias)),
@@ -147,7 +144,7 @@ TEST_P(BaseOcupadaTest, UnManifiestoQueEncuentraLaBaseOcupadaDejaSusGuiasSinGrab
 
     // Reads go on; a new manifest's key cannot be reserved.
     if (engine() == Engine::PostgreSQL) otro_.tomo("lock table MANIFIESTOS in exclusive mode");
-    const int pid = arranco_con_espera_corta("jrx");
+    const int pid = arranco_con_espera_corta("jrx", 2);
     const Corrida r = espero_programa(pid, 300);
     otro_.suelto();
     ASSERT_TRUE(r.termino_bien()) << r.errores;

@@ -184,7 +184,8 @@ TEST_P(CarpetasTest, MoveToAnotherFileSystemKeepsPermissionsAndReportsASourceItC
     EXPECT_EQ(permisos(otro + "/Pendientes/yumo/a.xml"), propios);
 
     // An input folder the program cannot delete from: the copy is made and both stay, said in the log.
-    fs::copy_file(source_path(kYumo), entrada + "/b.xml");
+    // Other bytes than a.xml's, which waits pending: the same bytes would not be read again.
+    escribo_archivo(entrada + "/b.xml", leo_archivo(source_path(kYumo)) + "<!-- b -->\n");
     fs::permissions(entrada, fs::perms::owner_read | fs::perms::owner_exec);
     corro({alias(), "--lote=yumo"}, r);
     fs::permissions(entrada, fs::perms::owner_all);

@@ -260,7 +260,9 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCada
         std::vector<int> pids;
         for (int k = 0; k < 2; ++k) {
             const std::string carpeta = scratch_folder() + "/mismo" + std::to_string(k);
-            preparo_puesto(carpeta, xml);
+            // Each operator's copy differs in a comment: the same bytes waiting in another
+            // operator's pending folder would not be read again.
+            preparo_puesto(carpeta, xml + "<!-- puesto " + std::to_string(k) + " -->\n");
             Puesto puesto(carpeta);
             set_ini("", "CAMBIO", "URL", "http://127.0.0.1:" + std::to_string(servicio.puerto()));
             pids.push_back(arranco_programa({alias(), "--lote=jrx", "--importar"}));

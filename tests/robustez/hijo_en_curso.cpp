@@ -4,6 +4,8 @@
 #include "proceso.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <thread>
 
@@ -30,6 +32,25 @@ bool espero_salida(int pid, const std::string& que, int veces) {
         const bool termino_ya = termino(pid);
         if (apariciones_hasta_ahora(pid, que) >= veces) return true;
         if (termino_ya || std::chrono::steady_clock::now() > limite) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool espero_detenido(int pid) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (;;) {
+        // The state is the field after the command's closing parenthesis of /proc/PID/stat.
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t fin = texto.rfind(')');
+        if (fin != std::string::npos && fin + 2 < texto.size()) {
+            const char estado = texto[fin + 2];
+            if (estado == 'T' || estado == 't') return true;
+            if (estado == 'Z' || estado == 'X') return false;
+        } else if (texto.empty()) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > limite) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

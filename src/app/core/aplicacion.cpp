@@ -58,7 +58,6 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
         cargo_ref_doc();
         w.muestroDato("Inicializando Objetos");
         inicializar_objetos(db_, obj_);
-        w.muestroDato("Preparando el diario de importacion");
         principal_.preparo_diario();
         purgo_diario_viejo();
         w.muestroDato("Prontos para procesar e importar Guías!");

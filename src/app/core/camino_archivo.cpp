@@ -186,10 +186,10 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
             informo_no_movido(w_, a.ruta, pendientes, e);
             return;
         }
-        punto_de_corte("renombre", nombre + "\t" + pendientes);
         if (no_borrado) informo_no_borrado(w_, a.ruta, destino, no_borrado);
         leido.ruta = destino;
         if (leido.id_diario != 0) diario_.muevo(leido.id_diario, destino);
+        punto_de_corte("renombre", nombre + "\t" + pendientes);
     }
 }
 
@@ -263,8 +263,8 @@ void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_t
         w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo + " (queda en " + StrQuoted(origen) + ")");
         return;
     }
-    punto_de_corte("renombre", nombre + "\t" + carpeta);
     if (id_diario != 0) diario_.muevo(id_diario, destino);
+    punto_de_corte("renombre", nombre + "\t" + carpeta);
     w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
@@ -284,8 +284,8 @@ void CaminoArchivos::a_procesados(const std::string& origen, const std::string& 
         if (e != ENOENT) informo_no_movido(w_, origen, carpeta, e);
         return;
     }
-    punto_de_corte("renombre", nombre + "\t" + carpeta);
     if (id_diario != 0) diario_.muevo(id_diario, destino);
+    punto_de_corte("renombre", nombre + "\t" + carpeta);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 

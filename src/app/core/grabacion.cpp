@@ -6,6 +6,7 @@
 #include "app/core/resumen_corrida.h"
 #include "app/core/senales.h"
 #include "db/clase_falla.h"
+#include "db/mecanismos.h"
 #include "model/grabacion_guia.h"
 #include "util/corte_prueba.h"
 #include "util/parada.h"
@@ -159,7 +160,8 @@ void Principal::grabo_sin_proteccion() {
 
 ResultadoGuia Principal::grabo_guia(ItemConoc& c) {
     conocImport& guia = *c.conoc;
-    const std::vector<long long> filas = camino_.filas_del_diario(c);
+    const std::vector<long long> filas =
+        mecanismo_activo("diario") ? camino_.filas_del_diario(c) : std::vector<long long>{};
     // The record of which files the guide came from lands with the guide, or neither does.
     if (guia.id == 0) {
         const auto t = tomas_reanudadas_.find(guia.numero_guardado());

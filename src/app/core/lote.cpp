@@ -7,6 +7,7 @@
 #include "app/core/senales.h"
 #include "db/clase_falla.h"
 #include "importers/archivo_tomado.h"
+#include "util/corte_prueba.h"
 #include "util/parada.h"
 #include "util/InifilesX.h"
 #include "util/avance_lectura.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -247,23 +249,24 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
                             ClaseArchivo clase) {
     const std::string ruta = carpeta + "/" + nombre;
     clase_de_archivo_[nombre] = clase;
-    ArchivoTomado tomado;
+    std::optional<ArchivoTomado> tomado;
     try {
         tomado = tomo_archivo(carpeta, nombre);
-    } catch (const ArchivoIlegible& e) {
-        // Gone since the listing: nothing to read. Anything else there (a link, a pipe put in its
-        // place) is not read and not followed.
-        if (e.no_esta()) return true;
-        w_.muestroDato("Archivo rechazado: " + nombre + ": " + e.motivo());
-        xml_con_error_ = true;
-        return true;
+    } catch (const ArchivoIlegible&) {
+        // Gone since the listing, unreadable, or something else put in its place (a link, a
+        // pipe, which are neither followed nor waited on): its importer meets the same and says
+        // so in its own words, and the file goes the way of any file it cannot read.
     } catch (const LecturaDetenida&) {
         me_detengo();
         return false;
     }
-    const TomaDiario toma = diario_.tomo(definicion(clase).clave, nombre, ruta, tomado.sha256, tomado.tamano);
-    for (const std::string& aviso : toma.avisos)
-        w_.muestroDato(aviso);
+    TomaDiario toma;
+    if (tomado) {
+        toma = diario_.tomo(definicion(clase).clave, nombre, ruta, tomado->sha256, tomado->tamano);
+        punto_de_corte("toma", nombre);
+        for (const std::string& aviso : toma.avisos)
+            w_.muestroDato(aviso);
+    }
     switch (toma.caso) {
     case TomaDiario::Caso::igual:
         w_.muestroDato("Archivo " + nombre + ": igual a " + toma.otro_nombre + " (leido el " + toma.otro_tomado +
@@ -288,7 +291,7 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
     }
     camino_.empiezo_lectura();
     pantalla_.vigilo("Error al leer el XML");
-    w_.tomado = &tomado;
+    w_.tomado = tomado ? &*tomado : nullptr;
     try {
         importador(w_, carpeta, nombre);
         w_.tomado = nullptr;
