@@ -4,7 +4,8 @@
 // against the rollback journal it had before. Each saver is a process of its own with its own
 // settings and JRX file; the clock runs from the moment all of them have their batch read until
 // the last save run ends. Then, one saver at a time, what each mechanism for several operators
-// costs a single one (each switched off in turn). Figures are ratios of one run:
+// costs a single one (each switched off in turn) and what each guide's rows in the import journal
+// cost, with the statements each setting sends per guide. Figures are ratios of one run:
 // bash bench/correr_concurrencia.sh.
 #include "apoyo.h"
 #include "app/core/aplicacion.h"
@@ -111,6 +112,7 @@ int saver(const std::string& alias, const bench::Motor& motor, int k, int n, lon
 struct Medida {
     int guias = 0;
     long long sentencias = 0;
+    long long filas_diario = 0; // rows of IMPORT_GUIAS after the run
     double segundos = 0, cpu = 0;
     bool bien = true;
     double por_segundo() const { return segundos > 0 ? guias / segundos : 0; }
@@ -163,6 +165,13 @@ Medida corro(const std::string& alias, const bench::Motor& motor, int savers, in
         md.bien &= r.bien && r.grabadas == r.recogidas && errores == 0;
     }
     md.segundos = fin - inicio;
+    // The journal rows the run left: shows whether REZ_BENCH_SIN=diario took effect.
+    DBConn db;
+    if (!db.Connect(login(motor, alias), "")) throw std::runtime_error("no conecta a " + alias);
+    TImpQuery q(db);
+    q.SQL().Add("select count(*) from IMPORT_GUIAS");
+    q.Open();
+    md.filas_diario = q.Eof() ? 0 : q.Fields().front().AsInteger();
     return md;
 }
 
@@ -195,20 +204,22 @@ std::string linea(const std::string& motor, const std::string& ajustes, int save
 
 // One saver's time per guide with every mechanism on, against the same with one switched off
 // (REZ_BENCH_SIN, read by the program's database layer): what that mechanism costs one operator.
-// The machine being shared, the settings take turns, three times, and each keeps its best run.
+// The machine being shared, the settings take turns (three times unless --turnos says otherwise)
+// and each keeps its best run.
 struct Coste {
     std::string motor, apagado;
     double ms_guia = 1e300;
     double sentencias_guia = 0;
+    double diario_guia = 0; // journal rows per guide
     bool bien = true;
 };
 
 std::vector<Coste> mido_costes(const std::string& motor, const std::string& alias, const bench::Motor& mt,
-                               const std::vector<std::string>& apagados, int guias, long long m) {
+                               const std::vector<std::string>& apagados, int guias, long long m, int turnos) {
     std::vector<Coste> costes;
     for (const std::string& a : apagados)
         costes.push_back({motor, a.empty() ? "ninguno" : a});
-    for (int vez = 0; vez < 3; ++vez) {
+    for (int vez = 0; vez < turnos; ++vez) {
         for (std::size_t i = 0; i < apagados.size(); ++i) {
             if (apagados[i].empty())
                 unsetenv("REZ_BENCH_SIN");
@@ -220,6 +231,7 @@ std::vector<Coste> mido_costes(const std::string& motor, const std::string& alia
             if (md.guias > 0) {
                 costes[i].ms_guia = std::min(costes[i].ms_guia, md.segundos / md.guias * 1000);
                 costes[i].sentencias_guia = static_cast<double>(md.sentencias) / md.guias;
+                costes[i].diario_guia = static_cast<double>(md.filas_diario) / md.guias;
             }
             std::printf("%s, sin %s: %.3f ms/guía%s\n", motor.c_str(), costes[i].apagado.c_str(),
                         md.guias ? md.segundos / md.guias * 1000 : 0.0, md.bien ? "" : " (ERROR)");
@@ -232,15 +244,15 @@ std::vector<Coste> mido_costes(const std::string& motor, const std::string& alia
 std::string tabla_costes(const std::vector<Coste>& costes) {
     std::ostringstream t;
     t << "| motor | mecanismo apagado | ms/guía (un grabador) | con todos ÷ sin él | sentencias/guía | "
-         "todas grabadas |\n"
-         "|---|---|---:|---:|---:|---|\n";
+         "filas del diario/guía | todas grabadas |\n"
+         "|---|---|---:|---:|---:|---:|---|\n";
     double con_todos = 0;
     for (const Coste& c : costes) {
         if (c.apagado == "ninguno") con_todos = c.ms_guia;
         char b[256];
-        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %.2f | %s |\n", c.motor.c_str(),
+        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %.2f | %.2f | %s |\n", c.motor.c_str(),
                       c.apagado.c_str(), c.ms_guia, c.ms_guia > 0 ? con_todos / c.ms_guia : 0.0,
-                      c.sentencias_guia, c.bien ? "sí" : "NO");
+                      c.sentencias_guia, c.diario_guia, c.bien ? "sí" : "NO");
         t << b;
     }
     return t.str();
@@ -249,8 +261,9 @@ std::string tabla_costes(const std::vector<Coste>& costes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int total = 4000, jrx = 10000;
+    int total = 4000, jrx = 10000, turnos = 3;
     bool costes = true;
+    std::string solo_costes; // --costes: the mechanisms to switch off, when not all
     std::vector<int> grabadores_pg{1, 2, 4};
     long long m = 10000;
     std::string motores = hay_postgres() ? "sqlite,postgresql" : "sqlite", salida;
@@ -277,10 +290,14 @@ int main(int argc, char** argv) {
             salida = valor_de("--salida");
         else if (a == "--sin-costes")
             costes = false;
+        else if (!valor_de("--turnos").empty())
+            turnos = std::max(1, std::atoi(valor_de("--turnos").c_str()));
+        else if (!valor_de("--costes").empty())
+            solo_costes = "," + valor_de("--costes") + ",";
         else {
             std::cerr << "uso: rez_bench_concurrencia [--guias=4000] [--jrx=10000] [--m=10000] "
                          "[--motores=sqlite,postgresql] [--grabadores-pg=1,2,4] [--salida=ARCHIVO.md] "
-                         "[--sin-costes]\n";
+                         "[--sin-costes | --costes=gemela,diario,...] [--turnos=3]\n";
             return 2;
         }
     }
@@ -297,6 +314,13 @@ int main(int argc, char** argv) {
            "todas grabadas |\n|---|---|---:|---:|---:|---:|---:|---:|---|\n";
     bool todo_bien = true;
     std::vector<Coste> lista_costes;
+    // Every setting of the cost table: all mechanisms on, then each of the engine's off in turn.
+    auto apagados = [&](const std::vector<std::string>& del_motor) {
+        std::vector<std::string> v{""};
+        for (const std::string& a : del_motor)
+            if (solo_costes.empty() || solo_costes.find("," + a + ",") != std::string::npos) v.push_back(a);
+        return v;
+    };
     auto mido = [&](const std::string& motor, const std::string& ajustes, const std::string& alias,
                     const bench::Motor& mt, const std::vector<int>& savers, int guias) {
         Medida uno;
@@ -322,8 +346,8 @@ int main(int argc, char** argv) {
         mido("sqlite", "WAL, sync FULL", alias_sqlite(true), sqlite, {1}, jrx);
         mido("sqlite", "diario de reversión, Timeout 5 s", alias_sqlite(false), sqlite, {1}, jrx);
         if (costes)
-            for (Coste& c :
-                 mido_costes("sqlite", alias_sqlite(true), sqlite, {"", "inmediata", "gemela"}, total, m))
+            for (Coste& c : mido_costes("sqlite", alias_sqlite(true), sqlite,
+                                        apagados({"inmediata", "gemela", "diario"}), total, m, turnos))
                 lista_costes.push_back(c);
     }
     if (motores.find("postgresql") != std::string::npos && hay_postgres()) {
@@ -334,8 +358,8 @@ int main(int argc, char** argv) {
         });
         mido("postgresql", ajustes_pg(), alias_trabajo(pg), pg, grabadores_pg, total);
         if (costes)
-            for (Coste& c :
-                 mido_costes("postgresql", alias_trabajo(pg), pg, {"", "reserva", "gemela"}, total, m))
+            for (Coste& c : mido_costes("postgresql", alias_trabajo(pg), pg,
+                                        apagados({"reserva", "gemela", "diario"}), total, m, turnos))
                 lista_costes.push_back(c);
         en_hijo([&] {
             borro_plantillas(pg, g_carpeta, {m});
