@@ -2,7 +2,7 @@
 
 #include "app/core/archivos_fuente.h"
 #include "app/core/clases.h"
-#include "app/core/principal.h" // definicion(), the kinds and their sections
+#include "app/core/definicion_clases.h"
 #include "app/core/ref_documentos.h"
 #include "util/InifilesX.h"
 #include "util/carpetas.h"
