@@ -320,11 +320,13 @@ TEST_P(UnaVezPorRegistroTest, OnlyTheProgramInItsBuildFolderHonoursAKillRequest)
         if (caso.muere) {
             EXPECT_EQ(r.senal, SIGKILL) << r.salida_std << r.errores;
             // The move it died after is on record, and nothing after it.
+            // (its taking comes before the move: the journal's row of the file)
             const std::vector<Evento> t = leo_traza(ruta_traza);
-            ASSERT_EQ(t.size(), 1u);
-            EXPECT_EQ(t[0].evento, "renombre");
-            EXPECT_EQ(t[0].vez, 1);
-            EXPECT_TRUE(contiene(t[0].detalle, "yumo.xml\t")) << t[0].detalle;
+            ASSERT_EQ(t.size(), 2u);
+            EXPECT_EQ(t[0].evento, "toma");
+            EXPECT_EQ(t[1].evento, "renombre");
+            EXPECT_EQ(t[1].vez, 1);
+            EXPECT_TRUE(contiene(t[1].detalle, "yumo.xml\t")) << t[1].detalle;
         } else {
             EXPECT_EQ(r.senal, 0);
             EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
