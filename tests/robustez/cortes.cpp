@@ -72,9 +72,12 @@ std::vector<Evento> elijo_cortes(const std::vector<Evento>& traza, unsigned semi
 }
 
 unsigned semilla_de_cortes() {
-    if (const char* s = std::getenv("REZ_CORTE_SEMILLA"); s != nullptr && *s != '\0')
-        return static_cast<unsigned>(std::stoul(s));
-    return std::random_device{}();
+    const char* pedida = std::getenv("REZ_CORTE_SEMILLA");
+    if (pedida != nullptr && std::string(pedida) == "aleatoria") return std::random_device{}();
+    if (pedida != nullptr && *pedida != '\0') return static_cast<unsigned>(std::stoul(pedida));
+    // A run of the suite is repeatable: the same sample each time unless the variable asks for
+    // another (REZ_CORTE_SEMILLA=aleatoria draws one).
+    return 1;
 }
 
 VariableDeEntorno::VariableDeEntorno(std::string nombre, const std::optional<std::string>& valor)

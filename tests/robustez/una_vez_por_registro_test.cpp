@@ -281,7 +281,8 @@ TEST_P(UnaVezPorRegistroTest, ARunKilledAtAnyStepOfItsSaveEndsAfterRerunsAsAnUni
                                   << otra.salida_std << otra.errores;
         EXPECT_TRUE(diff.empty()) << "tras el corte y las corridas siguientes (salidas " << salidas
                                   << "), frente a la corrida sin cortes (- falta, + sobra, ~ cambia):\n"
-                                  << diff;
+                                  << diff << "\nla corrida siguiente:\n"
+                                  << otra.salida_std;
         if (otra.salida != 0 || !diff.empty())
             fallidos.push_back(corte.pedido() + " (" + replace_all(corte.detalle, "\t", " ") + ")");
     }
