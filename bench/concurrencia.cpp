@@ -205,10 +205,12 @@ std::string linea(const std::string& motor, const std::string& ajustes, int save
 // One saver's time per guide with every mechanism on, against the same with one switched off
 // (REZ_BENCH_SIN, read by the program's database layer): what that mechanism costs one operator.
 // The machine being shared, the settings take turns (three times unless --turnos says otherwise)
-// and each keeps its best run.
+// and each keeps its best run. The saver's own CPU time (SQLite's engine included, PostgreSQL's
+// server not) waits for nobody, so it tells small costs apart when other work slows the clock.
 struct Coste {
     std::string motor, apagado;
     double ms_guia = 1e300;
+    double cpu_guia = 1e300;
     double sentencias_guia = 0;
     double diario_guia = 0; // journal rows per guide
     bool bien = true;
@@ -230,11 +232,13 @@ std::vector<Coste> mido_costes(const std::string& motor, const std::string& alia
             costes[i].bien &= md.bien;
             if (md.guias > 0) {
                 costes[i].ms_guia = std::min(costes[i].ms_guia, md.segundos / md.guias * 1000);
+                costes[i].cpu_guia = std::min(costes[i].cpu_guia, md.cpu / md.guias * 1000);
                 costes[i].sentencias_guia = static_cast<double>(md.sentencias) / md.guias;
                 costes[i].diario_guia = static_cast<double>(md.filas_diario) / md.guias;
             }
-            std::printf("%s, sin %s: %.3f ms/guía%s\n", motor.c_str(), costes[i].apagado.c_str(),
-                        md.guias ? md.segundos / md.guias * 1000 : 0.0, md.bien ? "" : " (ERROR)");
+            std::printf("%s, sin %s: %.3f ms/guía, cpu %.3f ms/guía%s\n", motor.c_str(),
+                        costes[i].apagado.c_str(), md.guias ? md.segundos / md.guias * 1000 : 0.0,
+                        md.guias ? md.cpu / md.guias * 1000 : 0.0, md.bien ? "" : " (ERROR)");
             std::fflush(stdout);
         }
     }
@@ -243,16 +247,22 @@ std::vector<Coste> mido_costes(const std::string& motor, const std::string& alia
 
 std::string tabla_costes(const std::vector<Coste>& costes) {
     std::ostringstream t;
-    t << "| motor | mecanismo apagado | ms/guía (un grabador) | con todos ÷ sin él | sentencias/guía | "
-         "filas del diario/guía | todas grabadas |\n"
-         "|---|---|---:|---:|---:|---:|---|\n";
-    double con_todos = 0;
+    t << "| motor | mecanismo apagado | ms/guía (un grabador) | con todos ÷ sin él | "
+         "cpu del grabador ms/guía | con todos ÷ sin él (cpu) | sentencias/guía | filas del diario/guía | "
+         "todas grabadas |\n"
+         "|---|---|---:|---:|---:|---:|---:|---:|---|\n";
+    double con_todos = 0, cpu_con_todos = 0;
     for (const Coste& c : costes) {
-        if (c.apagado == "ninguno") con_todos = c.ms_guia;
-        char b[256];
-        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %.2f | %.2f | %s |\n", c.motor.c_str(),
-                      c.apagado.c_str(), c.ms_guia, c.ms_guia > 0 ? con_todos / c.ms_guia : 0.0,
-                      c.sentencias_guia, c.diario_guia, c.bien ? "sí" : "NO");
+        if (c.apagado == "ninguno") {
+            con_todos = c.ms_guia;
+            cpu_con_todos = c.cpu_guia;
+        }
+        char b[320];
+        std::snprintf(b, sizeof b, "| %s | %s | %.3f | %.2f | %.3f | %.2f | %.2f | %.2f | %s |\n",
+                      c.motor.c_str(), c.apagado.c_str(), c.ms_guia,
+                      c.ms_guia > 0 ? con_todos / c.ms_guia : 0.0, c.cpu_guia,
+                      c.cpu_guia > 0 ? cpu_con_todos / c.cpu_guia : 0.0, c.sentencias_guia, c.diario_guia,
+                      c.bien ? "sí" : "NO");
         t << b;
     }
     return t.str();

@@ -3,7 +3,8 @@
 # PostgreSQL of its own (fsync and synchronous commit off, as the tests run it, and then once
 # more with both on) and writes the tables to resultado-concurrencia.md in the build
 # folder (build-bench unless REZ_BENCH_BUILD says otherwise). Extra arguments go to the program
-# (for a short try: --guias=400 --jrx=1000 --m=2000). It takes several minutes.
+# (for a short try: --guias=400 --jrx=1000 --m=2000; the import journal alone against every
+# mechanism on: --costes=diario --turnos=9). It takes several minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REZ_BENCH_BUILD:-$root/build-bench}
