@@ -28,7 +28,7 @@ const TablaDiario kTablas[] = {
      "select archivo from IMPORT_GUIAS where archivo=0",
      {"create table IMPORT_GUIAS (archivo integer not null,", "numero varchar(250) not null,",
       "rol varchar(250) not null,", "conocimiento integer not null,", "manifiesto integer not null,",
-      "manifiesto_anterior integer,",
+      "manifiesto_anterior integer,", "bultos_anteriores float,",
       "grabada varchar(19) not null,", "primary key (archivo, numero, rol))"}},
 };
 

@@ -142,7 +142,11 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     // Packages beyond those already recorded travel as a second guide of the same number on the
     // placeholder manifest, until their own manifest arrives.
     const double bultos = IXmlValorReal(g, "BULTOS");
-    const double registrados = conoc.Bultos;
+    // A file resumed after its save took the recorded guide over splits against the pieces it
+    // found then, not those its own save left.
+    const auto antes = w.bultos_antes_de_retomar.find(c.numero_guardado());
+    const double registrados =
+        registrada && antes != w.bultos_antes_de_retomar.end() ? antes->second : conoc.Bultos;
     if (bultos > registrados && registrados > 0) {
         ItemConoc& resto = conocs.add();
         resto.copiar(c);

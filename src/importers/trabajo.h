@@ -7,6 +7,7 @@
 #include "importers/objetos_proceso.h"
 #include "util/text.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ struct Trabajo {
     ItemConoc* ItemCAux = nullptr;
     TCambios cambios;
     TCambio* cam = nullptr;
+    // The pieces a recorded guide had before a file now resumed took it over, by number as
+    // stored: that file's packages are split against them again, as when it was first read.
+    std::map<std::string, double> bultos_antes_de_retomar;
     // The HTTP client of the rate download, with the proxy applied at start.
     CURL* pag = nullptr;
     // The file the batch took for the importer about to run (importers/archivo_tomado.h): the

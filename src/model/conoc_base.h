@@ -119,6 +119,8 @@ public:
     std::optional<toma_previa> toma_del_diario;
     // Set by the last save that laid the guide over a recorded row: that row's manifest before.
     int manifiesto_anterior = 0;
+    // and its pieces then.
+    double bultos_anteriores = 0;
     // The fields that a repeated occurrence of the guide in the batch added to: their sums are
     // the batch's, laid over the recorded row whatever the take-over keeps.
     campos_guia sumados;

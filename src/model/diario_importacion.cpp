@@ -70,14 +70,15 @@ std::set<std::pair<std::string, std::string>> DiarioImportacion::grabadas(TImpQu
     return r;
 }
 
-std::map<std::string, std::pair<int, int>> DiarioImportacion::tomadas(long long archivo) {
+std::map<std::string, DiarioImportacion::Tomada> DiarioImportacion::tomadas(long long archivo) {
     TImpQuery q(db_);
-    std::map<std::string, std::pair<int, int>> r;
-    abro(q, {"select numero, conocimiento, manifiesto_anterior from IMPORT_GUIAS",
+    std::map<std::string, Tomada> r;
+    abro(q, {"select numero, conocimiento, manifiesto_anterior, bultos_anteriores from IMPORT_GUIAS",
              "where archivo=" + IntToStr(archivo) + " and manifiesto_anterior <> 0"});
     for (; !q.Eof(); q.Next())
         r[q.FieldByName("numero").AsString()] = {static_cast<int>(q.FieldByName("conocimiento").AsInteger()),
-                                                 static_cast<int>(q.FieldByName("manifiesto_anterior").AsInteger())};
+                                                 static_cast<int>(q.FieldByName("manifiesto_anterior").AsInteger()),
+                                                 q.FieldByName("bultos_anteriores").AsFloat()};
     q.Close();
     return r;
 }
@@ -184,16 +185,16 @@ std::vector<std::string> DiarioImportacion::en_orden_de_toma(const std::vector<s
     return orden;
 }
 
-void DiarioImportacion::anoto_guia(TImpQuery& q, long long archivo, const std::string& numero,
-                                   const std::string& rol, int conocimiento, int manifiesto, int anterior) {
+void DiarioImportacion::anoto_guia(TImpQuery& q, long long archivo, const std::string& rol, const conoc_base& g) {
     const std::string a = IntToStr(archivo);
-    const std::string n = literal_exacto(q, left_chars(numero, 250));
+    const std::string n = literal_exacto(q, left_chars(g.numero_guardado(), 250));
     const std::string r = literal_exacto(q, left_chars(rol, 250));
     // A guide saved again in the same run (a wait tried once more) keeps its first row.
     ejecuto(q, {"insert into IMPORT_GUIAS (archivo, numero, rol, conocimiento, manifiesto, manifiesto_anterior, "
-                "grabada)",
-                "select " + a + ", " + n + ", " + r + ", " + IntToStr(conocimiento) + ", " +
-                    IntToStr(manifiesto) + ", " + IntToStr(anterior) + ", " + literal_exacto(q, ahora()),
+                "bultos_anteriores, grabada)",
+                "select " + a + ", " + n + ", " + r + ", " + IntToStr(g.id) + ", " + IntToStr(g.manifiesto) + ", " +
+                    IntToStr(g.manifiesto_anterior) + ", " + FloatToStr(g.bultos_anteriores) + ", " +
+                    literal_exacto(q, ahora()),
                 "where not exists (select 1 from IMPORT_GUIAS where archivo=" + a + " and numero=" + n +
                     " and rol=" + r + ")"});
 }

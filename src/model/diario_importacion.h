@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/ImpQuery.h"
+#include "model/conoc_base.h"
 
 #include <map>
 #include <set>
@@ -52,13 +53,17 @@ public:
     // their rows were taken, then the others in the order given.
     std::vector<std::string> en_orden_de_toma(const std::vector<std::string>& rutas);
 
-    // Inside a guide's transaction: the guide `numero` (as stored) in role `rol` was written by
-    // the file of row `archivo` to row `conocimiento` under manifest `manifiesto`, taking over a
-    // row recorded under manifest `anterior` (0: a row of its own).
-    static void anoto_guia(TImpQuery& q, long long archivo, const std::string& numero, const std::string& rol,
-                           int conocimiento, int manifiesto, int anterior);
-    // The rows the file of row `archivo` took over, by number as stored: row and its manifest then.
-    std::map<std::string, std::pair<int, int>> tomadas(long long archivo);
+    // Inside a guide's transaction: guide `g`, just written, in role `rol`, came from the file of
+    // row `archivo` (with the recorded row it took over: its manifest and pieces before).
+    static void anoto_guia(TImpQuery& q, long long archivo, const std::string& rol, const conoc_base& g);
+    // A recorded row the file of a row took over, as it was before.
+    struct Tomada {
+        int conocimiento = 0;
+        int manifiesto = 0;
+        double bultos = 0;
+    };
+    // The rows the file of row `archivo` took over, by number as stored.
+    std::map<std::string, Tomada> tomadas(long long archivo);
 
     // "AAAA-MM-DD HH:MM:SS", local time: the journal's dates are read by people.
     static std::string ahora();

@@ -14,6 +14,7 @@ GrabacionGuia grabo_guia(conoc_base& g, TImpQuery& q, const EnLaMismaTransaccion
     g.numeracion_conservada = false;
     g.tomada_al_grabar = false;
     g.manifiesto_anterior = 0;
+    g.bultos_anteriores = 0;
     g.numero = g.numero_a_guardar();
     const int id_anterior = g.id;
     const std::optional<fusion_guia> fusion_anterior = g.fusion;
@@ -42,7 +43,10 @@ GrabacionGuia grabo_guia(conoc_base& g, TImpQuery& q, const EnLaMismaTransaccion
             g.id = g.reservo_id(q);
         else if (g.fusion)
             registrada = g.leo_registrada();
-        if (registrada) g.manifiesto_anterior = registrada->manifiesto;
+        if (registrada) {
+            g.manifiesto_anterior = registrada->manifiesto;
+            g.bultos_anteriores = registrada->Bultos;
+        }
         // A row gone meanwhile (another program deleted it) is written whole, as a new guide.
         if (!(registrada ? g.escribo_sobre(*registrada, q) : g.escribo(q))) {
             const std::string motivo = g.motivo_no_grabada;

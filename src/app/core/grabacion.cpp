@@ -165,12 +165,12 @@ ResultadoGuia Principal::grabo_guia(ItemConoc& c) {
     // The record of which files the guide came from lands with the guide, or neither does.
     if (guia.id == 0) {
         const auto t = tomas_reanudadas_.find(guia.numero_guardado());
-        if (t != tomas_reanudadas_.end()) guia.toma_del_diario = conoc_base::toma_previa{t->second.first, t->second.second};
+        if (t != tomas_reanudadas_.end())
+            guia.toma_del_diario = conoc_base::toma_previa{t->second.conocimiento, t->second.manifiesto};
     }
     const GrabacionGuia g = guia.salvo([&](TImpQuery& q, const conoc_base& grabada) {
         for (long long fila : filas)
-            DiarioImportacion::anoto_guia(q, fila, grabada.numero_guardado(), c.rol, grabada.id,
-                                          grabada.manifiesto, grabada.manifiesto_anterior);
+            DiarioImportacion::anoto_guia(q, fila, c.rol, grabada);
     });
     if (guia.tomada_al_grabar) w_.muestroDato("Guia: " + guia.numero + " ya estaba grabada: se actualiza");
     if (guia.numeracion_conservada)

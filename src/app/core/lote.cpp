@@ -135,6 +135,7 @@ int Principal::vacio_coleccion() {
     camino_.olvido();
     clases_en_coleccion_.clear();
     tomas_reanudadas_.clear();
+    w_.bultos_antes_de_retomar.clear();
     return n;
 }
 
@@ -286,7 +287,10 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
                            toma.otro_tomado + "; se lee de nuevo");
         break;
     case TomaDiario::Caso::reanudado:
-        tomas_reanudadas_.merge(diario_.tomadas(toma.id));
+        for (const auto& [numero, tomada] : diario_.tomadas(toma.id)) {
+            tomas_reanudadas_.emplace(numero, tomada);
+            w_.bultos_antes_de_retomar.emplace(numero, tomada.bultos);
+        }
         break;
     }
     camino_.empiezo_lectura();

@@ -146,7 +146,7 @@ private:
     std::map<std::string, ClaseArchivo> clase_de_archivo_;
     // The rows that files resumed by this collection's batches took over before their run ended,
     // by number as stored: a guide read as new takes such a row over as that run did.
-    std::map<std::string, std::pair<int, int>> tomas_reanudadas_;
+    std::map<std::string, DiarioImportacion::Tomada> tomas_reanudadas_;
     // The last save run's saved guides by the source file they were read from.
     std::map<std::string, int> grabadas_por_archivo_;
     std::optional<int> estado_corrida_;
