@@ -1,6 +1,7 @@
 #include "importers/archivo_tomado.h"
 
 #include "importers/trabajo.h"
+#include "importers/xml_archivo.h"
 #include "util/funcionesX.h"
 #include "util/huella.h"
 #include "util/parada.h"
@@ -85,6 +86,18 @@ ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre
 
 const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta, const std::string& nombre) {
     return w.tomado && w.tomado->carpeta == carpeta && w.tomado->nombre == nombre ? w.tomado : nullptr;
+}
+
+bool texto_xml_tomado(Trabajo& w, const ArchivoTomado* tomado, const std::string& carpeta,
+                      const std::string& nombre, std::string& texto) {
+    try {
+        texto = decodifico_xml(tomado ? tomado->bytes : tomo_archivo(carpeta, nombre).bytes);
+        return true;
+    } catch (const ArchivoIlegible& e) {
+        w.muestroDato(e.what());
+        w.muestroDato("Error al leer el XML");
+        return false;
+    }
 }
 
 } // namespace rez

@@ -38,6 +38,12 @@ private:
 // naming the file) when it cannot, and LecturaDetenida when a stop is asked while it reads.
 ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre);
 
+// The text of an XML source file as its readers parse it: `tomado`'s bytes, or (null) the file
+// taken now; decoded. False, with the reason and "Error al leer el XML" in the log, when it
+// cannot be taken.
+bool texto_xml_tomado(Trabajo& w, const ArchivoTomado* tomado, const std::string& carpeta,
+                      const std::string& nombre, std::string& texto);
+
 // The batch's file when it is carpeta/nombre, null otherwise.
 const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta, const std::string& nombre);
 

@@ -338,13 +338,7 @@ void proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& a
         return;
     }
     std::string texto;
-    try {
-        texto = decodifico_xml(tomado ? tomado->bytes : tomo_archivo(dir_in, archivo).bytes);
-    } catch (const ArchivoIlegible& e) {
-        w.muestroDato(e.what());
-        w.muestroDato("Error al leer el XML");
-        return;
-    }
+    if (!texto_xml_tomado(w, tomado, dir_in, archivo, texto)) return;
     pugi::xml_document doc;
     if (!parseo_xml(texto, doc)) {
         w.muestroDato("Error al leer el XML");
