@@ -45,9 +45,9 @@ std::string que_es(mode_t modo) {
 
 } // namespace
 
-ArchivoIlegible::ArchivoIlegible(const std::string& ruta, std::string motivo, bool no_esta)
+ArchivoIlegible::ArchivoIlegible(const std::string& ruta, std::string motivo, Causa causa)
     : std::runtime_error("No se pudo leer el archivo " + StrQuoted(ruta) + ": " + motivo),
-      motivo_(std::move(motivo)), no_esta_(no_esta) {}
+      motivo_(std::move(motivo)), causa_(causa) {}
 
 ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre) {
     const std::string ruta = carpeta + "/" + nombre;
@@ -58,12 +58,17 @@ ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre
         const int error = errno;
         struct stat st {};
         if (error == ELOOP && ::lstat(ruta.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            throw ArchivoIlegible(ruta, "es un enlace simbólico, que no se sigue", false);
-        throw ArchivoIlegible(ruta, no_se_pudo("abrir", error), error == ENOENT || error == ENOTDIR);
+            throw ArchivoIlegible(ruta, "es un enlace simbólico, que no se sigue",
+                                  ArchivoIlegible::Causa::no_es_archivo);
+        throw ArchivoIlegible(ruta, no_se_pudo("abrir", error),
+                              error == ENOENT || error == ENOTDIR ? ArchivoIlegible::Causa::no_esta
+                                                                  : ArchivoIlegible::Causa::no_se_lee);
     }
     struct stat st {};
-    if (::fstat(d.fd(), &st) != 0) throw ArchivoIlegible(ruta, no_se_pudo("leer", errno), false);
-    if (!S_ISREG(st.st_mode)) throw ArchivoIlegible(ruta, que_es(st.st_mode), false);
+    if (::fstat(d.fd(), &st) != 0)
+        throw ArchivoIlegible(ruta, no_se_pudo("leer", errno), ArchivoIlegible::Causa::no_se_lee);
+    if (!S_ISREG(st.st_mode))
+        throw ArchivoIlegible(ruta, que_es(st.st_mode), ArchivoIlegible::Causa::no_es_archivo);
 
     ArchivoTomado t;
     t.carpeta = carpeta;
@@ -75,7 +80,7 @@ ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre
         atiendo_parada();
         const ssize_t n = ::read(d.fd(), bloque, sizeof bloque);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw ArchivoIlegible(ruta, no_se_pudo("leer", errno), false);
+        if (n < 0) throw ArchivoIlegible(ruta, no_se_pudo("leer", errno), ArchivoIlegible::Causa::no_se_lee);
         if (n == 0) break;
         t.bytes.append(bloque, static_cast<std::size_t>(n));
     }
@@ -84,20 +89,33 @@ ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre
     return t;
 }
 
-const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta, const std::string& nombre) {
+const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta,
+                                        const std::string& nombre) {
     return w.tomado && w.tomado->carpeta == carpeta && w.tomado->nombre == nombre ? w.tomado : nullptr;
 }
 
-bool texto_xml_tomado(Trabajo& w, const ArchivoTomado* tomado, const std::string& carpeta,
-                      const std::string& nombre, std::string& texto) {
+Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string& nombre,
+                      pugi::xml_document& doc) {
+    const ArchivoTomado* tomado = tomado_por_el_lote(w, carpeta, nombre);
+    std::string texto;
     try {
         texto = decodifico_xml(tomado ? tomado->bytes : tomo_archivo(carpeta, nombre).bytes);
-        return true;
     } catch (const ArchivoIlegible& e) {
+        if (e.no_esta()) {
+            w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(nombre));
+            return Lectura::omitido("no esta en la carpeta");
+        }
         w.muestroDato(e.what());
+        if (e.causa() == ArchivoIlegible::Causa::no_es_archivo) return Lectura::omitido(e.motivo());
         w.muestroDato("Error al leer el XML");
-        return false;
+        return Lectura::ilegible("Error al leer el XML: " + e.motivo());
     }
+    std::string donde;
+    if (!parseo_xml(texto, doc, &donde)) {
+        w.muestroDato("Error al leer el XML");
+        return Lectura::ilegible("Error al leer el XML (" + donde + ")");
+    }
+    return {};
 }
 
 } // namespace rez

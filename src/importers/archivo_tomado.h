@@ -3,12 +3,14 @@
 // recorded is what was read, whatever happens to the path afterwards.
 #pragma once
 
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 
 namespace rez {
 
 struct Trabajo;
+struct Lectura;
 
 struct ArchivoTomado {
     std::string carpeta, nombre; // where it was taken from
@@ -20,16 +22,21 @@ struct ArchivoTomado {
 // A file that cannot be taken: "No se pudo leer el archivo 'carpeta/nombre': motivo".
 class ArchivoIlegible : public std::runtime_error {
 public:
-    ArchivoIlegible(const std::string& ruta, std::string motivo, bool no_esta);
+    enum class Causa {
+        no_esta,       // nothing is there under that name (or a folder of the path is missing)
+        no_es_archivo, // a link, a FIFO, a device or a folder: neither followed nor waited on
+        no_se_lee,     // a file that could not be opened or read
+    };
+    ArchivoIlegible(const std::string& ruta, std::string motivo, Causa causa);
     // The reason alone: "es un enlace simbólico, que no se sigue", "no es un archivo (es una
     // tubería)", "no se pudo abrir el archivo (No such file or directory)".
     const std::string& motivo() const { return motivo_; }
-    // Nothing is there under that name (or a folder of the path is missing).
-    bool no_esta() const { return no_esta_; }
+    Causa causa() const { return causa_; }
+    bool no_esta() const { return causa_ == Causa::no_esta; }
 
 private:
     std::string motivo_;
-    bool no_esta_;
+    Causa causa_;
 };
 
 // Opens carpeta/nombre without following a link and without waiting on a FIFO or device
@@ -38,13 +45,16 @@ private:
 // naming the file) when it cannot, and LecturaDetenida when a stop is asked while it reads.
 ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre);
 
-// The text of an XML source file as its readers parse it: `tomado`'s bytes, or (null) the file
-// taken now; decoded. False, with the reason and "Error al leer el XML" in the log, when it
-// cannot be taken.
-bool texto_xml_tomado(Trabajo& w, const ArchivoTomado* tomado, const std::string& carpeta,
-                      const std::string& nombre, std::string& texto);
+// An XML source file parsed into `doc` as its readers read it: the bytes the batch took
+// (Trabajo::tomado), or, outside a batch, the file taken now; decoded. A name with nothing there,
+// or with a link, a FIFO or a folder in its place, is left alone with a line; a file that cannot
+// be taken or is not well-formed is unreadable: "Error al leer el XML" in the log, and with where
+// its fault is as the reason.
+Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string& nombre,
+                      pugi::xml_document& doc);
 
 // The batch's file when it is carpeta/nombre, null otherwise.
-const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta, const std::string& nombre);
+const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta,
+                                        const std::string& nombre);
 
 } // namespace rez

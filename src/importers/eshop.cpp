@@ -76,8 +76,8 @@ const FuentePlanilla kEshop{
 
 } // namespace
 
-void proceso_excel_eshop(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
-    proceso_planilla(w, dir_in, archivo, kEshop);
+Lectura proceso_excel_eshop(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    return proceso_planilla(w, dir_in, archivo, kEshop);
 }
 
 } // namespace rez

@@ -9,6 +9,6 @@
 
 namespace rez {
 
-void proceso_excel_eshop(Trabajo& w, const std::string& dir_in, const std::string& archivo);
+Lectura proceso_excel_eshop(Trabajo& w, const std::string& dir_in, const std::string& archivo);
 
 } // namespace rez

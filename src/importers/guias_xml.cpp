@@ -70,7 +70,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
     const std::string numero = numero_guia(*o._configuracion, g);
 
     if (conocs.existe(numero)) {
-        conocs.doy_item(numero, 0)->leido_de(archivo);
+        conocs.doy_item(numero, 0)->leido_de(archivo, w.ficha);
         conocImport& c = *conocs.doy_item(numero, 0)->conoc;
         c.Bultos += IXmlValorReal(g, "BULTOS");
         c.PesoBruto += peso_bruto(g);
@@ -83,7 +83,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
 
     const int placeholder = w.*fuente.id_placeholder;
     ItemConoc& nueva = conocs.add();
-    nueva.archivo = archivo;
+    nueva.leido_de(archivo, w.ficha);
     conocImport& c = *nueva.conoc;
     c.inicializo();
     c.id = 0;
@@ -151,7 +151,7 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         ItemConoc& resto = conocs.add();
         resto.copiar(c);
         resto.es_resto = true;
-        resto.leido_de(archivo);
+        resto.leido_de(archivo, w.ficha);
         resto.conoc->Bultos = bultos - registrados;
         resto.conoc->manifiesto = placeholder;
         resto.conoc->donde_buscar = fuente.donde_buscar_resto;
@@ -173,29 +173,18 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
 
 } // namespace
 
-void proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string& archivo,
-                       const FuenteGuiasXml& fuente) {
+Lectura proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string& archivo,
+                          const FuenteGuiasXml& fuente) {
     atiendo_parada();
-    const std::string ruta = dir_in + "/" + archivo;
-    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
-    std::error_code ec;
-    if (!tomado && !std::filesystem::is_regular_file(ruta, ec)) {
-        w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
-        return;
-    }
-    w.pantalla.limpio_lista();
-
-    std::string texto;
-    if (!texto_xml_tomado(w, tomado, dir_in, archivo, texto)) return;
     pugi::xml_document doc;
-    if (!parseo_xml(texto, doc)) {
-        w.muestroDato("Error al leer el XML");
-        return;
-    }
+    const Lectura leida = documento_xml(w, dir_in, archivo, doc);
+    // Each file there is clears the list, also one that cannot be read.
+    if (leida.fin != Lectura::Fin::omitido) w.pantalla.limpio_lista();
+    if (leida.fin != Lectura::Fin::leido) return leida;
     const pugi::xml_node manifiesto_xml = doc.document_element().child("MANIFIESTO");
     if (!manifiesto_xml) {
         w.muestroDato("El archivo no tiene el elemento MANIFIESTO");
-        return;
+        return {};
     }
 
     // One entry for every file of the batch: the same number, no date and any direction.
@@ -206,6 +195,7 @@ void proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string&
         avance_en(g);
         leo_guia(w, item, archivo, g, fuente);
     });
+    return {};
 }
 
 } // namespace rez

@@ -68,8 +68,8 @@ struct FuenteGuiasXml {
 };
 
 // Reads `dir_in`/`archivo` into the source's manifest entry of `ManifImp`, lists the new guides
-// and logs what went wrong with the file.
-void proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string& archivo,
-                       const FuenteGuiasXml& fuente);
+// and logs what went wrong with the file; what came of it.
+Lectura proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::string& archivo,
+                          const FuenteGuiasXml& fuente);
 
 } // namespace rez

@@ -212,7 +212,7 @@ void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master)
     const std::string numero = "JRXD" + master;
     if (!conocs.existe(numero)) {
         ItemConoc& item = conocs.add();
-        item.archivo = archivo_;
+        item.leido_de(archivo_, w_.ficha);
         conocImport& c = *item.conoc;
         preparo_guia(c, m, master);
         c.numero = numero;
@@ -228,7 +228,7 @@ void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master)
     }
     w_.ItemC = conocs.doy_item(numero, m.id);
     if (w_.ItemC == nullptr) w_.ItemC = conocs.doy_item(numero, 0);
-    w_.ItemC->leido_de(archivo_);
+    w_.ItemC->leido_de(archivo_, w_.ficha);
     conocImport& c = *w_.ItemC->conoc;
     c.Bultos += piezas(hawb);
     c.PesoBruto += peso(hawb);
@@ -238,7 +238,7 @@ void LectorJrx::documento(const pugi::xml_node& hawb, const std::string& master)
 // is the whole shipment's and is already counted.
 void LectorJrx::repetida(const pugi::xml_node& hawb, const std::string& numero) {
     w_.ItemC = w_.ItemM->conocs->doy_item(numero, 0);
-    w_.ItemC->leido_de(archivo_);
+    w_.ItemC->leido_de(archivo_, w_.ficha);
     conocImport& c = *w_.ItemC->conoc;
     c.Bultos += piezas(hawb);
     sumo_sobre_registrada(c, campo_guia::Bultos);
@@ -252,7 +252,7 @@ void LectorJrx::nueva(const pugi::xml_node& hawb, const std::string& numero, con
     ObjetosProceso& o = w_.obj;
     manifiesto& m = *w_.ItemM->manif;
     ItemConoc& item = w_.ItemM->conocs->add();
-    item.archivo = archivo_;
+    item.leido_de(archivo_, w_.ficha);
     w_.ItemC = &item;
     conocImport& c = *item.conoc;
     preparo_guia(c, m, master);
@@ -326,24 +326,12 @@ void LectorJrx::tomo_registro_previo(conocImport& c, const manifiesto& m) {
 
 } // namespace
 
-void proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+Lectura proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     atiendo_parada();
     // A "Mawb" belongs to a "Movement" of its own file, never to the entry an earlier file left.
     w.ItemM = nullptr;
-    const std::string ruta = dir_in + "/" + archivo;
-    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
-    std::error_code ec;
-    if (!tomado && !std::filesystem::exists(ruta, ec)) {
-        w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
-        return;
-    }
-    std::string texto;
-    if (!texto_xml_tomado(w, tomado, dir_in, archivo, texto)) return;
     pugi::xml_document doc;
-    if (!parseo_xml(texto, doc)) {
-        w.muestroDato("Error al leer el XML");
-        return;
-    }
+    if (Lectura l = documento_xml(w, dir_in, archivo, doc); l.fin != Lectura::Fin::leido) return l;
     LectorJrx lector(w, archivo);
     for (const pugi::xml_node& hijo : doc.document_element().children()) {
         if (hijo.type() != pugi::node_element) continue;
@@ -353,6 +341,7 @@ void proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& a
         if (nombre == "Mawb") lector.maestra(hijo);
     }
     w.muestroDato("Se procesaron " + IntToStr(lector.contador()));
+    return {};
 }
 
 } // namespace rez

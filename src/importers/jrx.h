@@ -12,6 +12,6 @@ namespace rez {
 // guide per house waybill of the "Mawb" elements that follow it, one document guide per
 // master waybill for the document products, and repeated guides merged. New guides are
 // listed and logged; nothing is written to the database.
-void proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& archivo);
+Lectura proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string& archivo);
 
 } // namespace rez

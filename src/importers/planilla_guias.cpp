@@ -29,7 +29,7 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
     const int id_fuente = w.*(fuente.id_manifiesto);
     ItemConoc& item = manif.conocs->add();
     w.ItemC = &item;
-    item.archivo = archivo;
+    item.leido_de(archivo, w.ficha);
     conocImport& g = *item.conoc;
     g.inicializo();
     g.id = 0;
@@ -128,14 +128,14 @@ int columna_con_error(const Planilla& hoja, int fila, std::span<const int> colum
 }
 } // namespace
 
-void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
-                      const FuentePlanilla& fuente) {
+Lectura proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
+                         const FuentePlanilla& fuente) {
     atiendo_parada();
     const std::string ruta = dir_in + "/" + archivo;
     const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
     if (!tomado && !existe_archivo(ruta)) {
         w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
-        return;
+        return Lectura::omitido("no esta en la carpeta");
     }
     w.pantalla.limpio_lista();
 
@@ -160,11 +160,12 @@ void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& 
         f.numero = numero_guia(w, guia);
         if (manif.conocs->existe(f.numero)) {
             w.ItemC = manif.conocs->doy_item(f.numero, 0);
-            w.ItemC->leido_de(archivo);
+            w.ItemC->leido_de(archivo, w.ficha);
             continue;
         }
         nueva_guia(w, manif, f, archivo, fuente);
     }
+    return {};
 }
 
 } // namespace rez

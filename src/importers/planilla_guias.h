@@ -48,8 +48,8 @@ struct FuentePlanilla {
 };
 
 // Imports the workbook `dir_in`/`archivo` of a spreadsheet source into the collection.
-void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
-                      const FuentePlanilla& fuente);
+Lectura proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
+                         const FuentePlanilla& fuente);
 
 // The fields every row of a sheet lays over a recorded guide: the consignee, the number and the
 // fixed values. The card payment follows the recorded payments; recorded goods lines stay.

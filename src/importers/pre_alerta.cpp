@@ -30,8 +30,8 @@ const FuentePlanilla kPreAlerta{"PreAlerta",
 
 } // namespace
 
-void proceso_excel_pre_alerta(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
-    proceso_planilla(w, dir_in, archivo, kPreAlerta);
+Lectura proceso_excel_pre_alerta(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    return proceso_planilla(w, dir_in, archivo, kPreAlerta);
 }
 
 } // namespace rez

@@ -72,6 +72,8 @@ struct Trabajo {
     // The file the batch took for the importer about to run (importers/archivo_tomado.h): the
     // importer parses these bytes instead of opening the path again; null outside a batch.
     const ArchivoTomado* tomado = nullptr;
+    // The mark of the file being read (model/ConocCollection.h), given by the batch before the read.
+    FichaArchivo ficha;
 
     // Every log line passes here: names and texts read from files may carry control
     // characters, which must not reach the log pane, a terminal or a log file.
@@ -81,7 +83,22 @@ struct Trabajo {
     std::string valor_ref_doc(const std::string& producto) const;
 };
 
-// The importer of one source kind: reads `dir_in`/`archivo` into the collection.
-using Importador = void (*)(Trabajo& w, const std::string& dir_in, const std::string& archivo);
+// What an importer made of its file.
+struct Lectura {
+    enum class Fin {
+        leido,    // read whole: what it brings is in the collection
+        ilegible, // it cannot be read (malformed, cut short): nothing of it may be kept
+        omitido,  // gone since the listing, or not a plain file: left where it is
+    };
+    Fin fin = Fin::leido;
+    std::string motivo; // why, when it was not read
+
+    static Lectura ilegible(std::string motivo) { return {Fin::ilegible, std::move(motivo)}; }
+    static Lectura omitido(std::string motivo) { return {Fin::omitido, std::move(motivo)}; }
+};
+
+// The importer of one source kind: reads `dir_in`/`archivo` into the collection, marking every
+// guide it adds to with `w.ficha`.
+using Importador = Lectura (*)(Trabajo& w, const std::string& dir_in, const std::string& archivo);
 
 } // namespace rez

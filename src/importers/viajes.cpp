@@ -21,8 +21,8 @@ const FuenteGuiasXml kViajes{"Viajes",
                              registros_guias_xml<999998>::resto};
 } // namespace
 
-void proceso_xml_viajes(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
-    proceso_guias_xml(w, dir_in, archivo, kViajes);
+Lectura proceso_xml_viajes(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    return proceso_guias_xml(w, dir_in, archivo, kViajes);
 }
 
 } // namespace rez

@@ -58,7 +58,7 @@ std::string decodifico_xml(const std::string& bytes) {
     return desde_1252(bytes);
 }
 
-FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
+FormaXml forma_xml(const std::string& utf8, std::string* motivo, std::string* donde) {
     // The text is UTF-8 by now: the name given here overrides the declaration's. No handler
     // for external entities is set, so none is ever read.
     // Only the predefined entities and character references are admitted.
@@ -85,6 +85,9 @@ FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
         desde += n;
     } while (estado == XML_STATUS_OK && desde < utf8.size());
     if (estado == XML_STATUS_OK) return FormaXml::bien_formado;
+    if (donde)
+        *donde = "linea " + std::to_string(XML_GetCurrentLineNumber(p.get())) + ", columna " +
+                 std::to_string(XML_GetCurrentColumnNumber(p.get()) + 1);
     if (!revision.entidad.empty()) {
         if (motivo) *motivo = "entidad no admitida " + revision.entidad;
         return FormaXml::mal_formado;
@@ -95,11 +98,11 @@ FormaXml forma_xml(const std::string& utf8, std::string* motivo) {
                                                                      : FormaXml::mal_formado;
 }
 
-bool parseo_xml(const std::string& utf8, pugi::xml_document& doc) {
+bool parseo_xml(const std::string& utf8, pugi::xml_document& doc, std::string* donde) {
     // The tree's reader accepts much that is not XML (a second root, a bare "&", text after
     // the root), so it only sees what passed the check. Default parsing: comments and the
     // document type are left out, and only the predefined entities are known.
-    if (forma_xml(utf8) != FormaXml::bien_formado) return false;
+    if (forma_xml(utf8, nullptr, donde) != FormaXml::bien_formado) return false;
     pugi::xml_parse_result r =
         doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
     return static_cast<bool>(r);

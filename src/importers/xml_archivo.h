@@ -20,11 +20,12 @@ enum class FormaXml {
 // Checks UTF-8 text against the rules of XML 1.0, whatever encoding its declaration names. A
 // text that declares or references an entity other than the predefined ones and character
 // references is refused as not well-formed.
-// `motivo`, when given, receives the reason of a text that is not well-formed. A stop asked
-// meanwhile (util/parada.h) throws LecturaDetenida.
-FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr);
+// `motivo`, when given, receives the reason of a text that is not well-formed, and `donde` where
+// its fault is ("linea 3, columna 14"). A stop asked meanwhile (util/parada.h) throws
+// LecturaDetenida.
+FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr, std::string* donde = nullptr);
 
-// Parses UTF-8 text into `doc`; false when it is not well-formed.
-bool parseo_xml(const std::string& utf8, pugi::xml_document& doc);
+// Parses UTF-8 text into `doc`; false when it is not well-formed (`donde` as above).
+bool parseo_xml(const std::string& utf8, pugi::xml_document& doc, std::string* donde = nullptr);
 
 } // namespace rez

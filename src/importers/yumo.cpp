@@ -20,8 +20,8 @@ const FuenteGuiasXml kYumo{"Yumo",
                            registros_guias_xml<999999>::resto};
 } // namespace
 
-void proceso_xml_yumo(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
-    proceso_guias_xml(w, dir_in, archivo, kYumo);
+Lectura proceso_xml_yumo(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+    return proceso_guias_xml(w, dir_in, archivo, kYumo);
 }
 
 } // namespace rez

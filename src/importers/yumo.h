@@ -8,6 +8,6 @@
 
 namespace rez {
 
-void proceso_xml_yumo(Trabajo& w, const std::string& dir_in, const std::string& archivo);
+Lectura proceso_xml_yumo(Trabajo& w, const std::string& dir_in, const std::string& archivo);
 
 } // namespace rez

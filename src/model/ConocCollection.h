@@ -4,6 +4,7 @@
 #include "model/cou_conocimiento_importacion.h"
 
 #include <algorithm>
+#include <compare>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,16 +12,29 @@
 
 namespace rez {
 
+// The mark of one reading of a source file, given before the file is read: every guide it adds
+// to carries it. Unique in the program, so two files of one name (one left pending, one newly
+// arrived) are never taken for each other. 0 marks nothing.
+struct FichaArchivo {
+    long numero = 0;
+    auto operator<=>(const FichaArchivo&) const = default;
+};
+
 class ItemConoc {
 public:
     ItemConoc(DBConn& db, const entorno_guia& entorno)
         : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
     std::string archivo; // source file the guide was first read from
-    // Every file that added to this guide (a repeated guide gathers pieces from several): none
-    // of them is done before the guide is saved.
-    std::vector<std::string> archivos;
-    void leido_de(const std::string& nombre) {
-        if (std::find(archivos.begin(), archivos.end(), nombre) == archivos.end()) archivos.push_back(nombre);
+    // Every reading that added to this guide (a repeated guide gathers pieces from several
+    // files): none of those files is done before the guide is saved.
+    std::vector<FichaArchivo> fichas;
+    // File `nombre`, read under `ficha`, adds to this guide.
+    void leido_de(const std::string& nombre, FichaArchivo ficha) {
+        if (archivo.empty()) archivo = nombre;
+        if (std::find(fichas.begin(), fichas.end(), ficha) == fichas.end()) fichas.push_back(ficha);
+    }
+    bool lleva(FichaArchivo ficha) const {
+        return std::find(fichas.begin(), fichas.end(), ficha) != fichas.end();
     }
     bool esta_ok = true;
     // The second entry of a guide split because it brings more packages than recorded.

@@ -17,7 +17,7 @@ namespace {
 // A source kind whose files name one guide per line, under the manifest "M1" of 11/03/2024.
 std::vector<std::string> g_llamadas;
 
-void importador_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+Lectura importador_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     g_llamadas.push_back(archivo);
     std::ifstream in(dir_in + "/" + archivo);
     std::string numero;
@@ -27,9 +27,10 @@ void importador_de_prueba(Trabajo& w, const std::string& dir_in, const std::stri
         ItemConoc& c = w.ItemM->conocs->add();
         c.conoc->inicializo();
         c.conoc->numero = numero;
-        c.archivo = archivo;
+        c.leido_de(archivo, w.ficha);
         w.pantalla.agrego_fila(numero, "");
     }
+    return {};
 }
 } // namespace
 

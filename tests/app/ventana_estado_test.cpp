@@ -26,7 +26,7 @@ constexpr int kProvisorio = 999999;
 // Each line "NUMBER CASE [ID]" is one guide of the placeholder manifest, complete unless CASE
 // says what it lacks: "aviso" no master (a warning when MASTER is validated), "error" no
 // weight, "ambas" both.
-void guias_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+Lectura guias_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     std::ifstream in(dir_in + "/" + archivo);
     w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
     std::string linea;
@@ -36,7 +36,7 @@ void guias_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& a
         int id = 0;
         campos >> numero >> caso >> id;
         ItemConoc& item = w.ItemM->conocs->add();
-        item.archivo = archivo;
+        item.leido_de(archivo, w.ficha);
         conocImport& g = *item.conoc;
         g.inicializo();
         g.id = id;
@@ -64,6 +64,7 @@ void guias_de_prueba(Trabajo& w, const std::string& dir_in, const std::string& a
         if (caso == "error" || caso == "ambas") g.PesoBruto = 0;
         w.pantalla.agrego_fila(numero, "Destino " + numero);
     }
+    return {};
 }
 
 struct Fila {

@@ -51,18 +51,19 @@ template <class T> std::unique_ptr<QTimer> al_abrirse(std::function<void(T*)> ma
 
 // A source kind for the window's tests: each line of the file names one guide, under the
 // manifest "M1" of 11/03/2024.
-inline void una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+inline Lectura una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     std::ifstream in(dir_in + "/" + archivo);
     std::string numero;
     w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
     w.pantalla.limpio_lista();
     while (std::getline(in, numero)) {
         ItemConoc& c = w.ItemM->conocs->add();
-        c.archivo = archivo;
+        c.leido_de(archivo, w.ficha);
         c.conoc->inicializo();
         c.conoc->numero = numero;
         w.pantalla.agrego_fila(numero, "Destino " + numero);
     }
+    return {};
 }
 
 // The lines of the window's log pane.

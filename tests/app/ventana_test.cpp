@@ -164,6 +164,7 @@ TEST_P(VentanaTest, AnErrorBoxFindsEveryEarlierLineInTheLog) {
                  for (int i = 0; i < 50; ++i)
                      w.muestroDato("linea " + std::to_string(i));
                  rez::error("falla del importador");
+                 return Lectura();
              }}});
     ASSERT_TRUE(v->conectado());
     v->show();
@@ -231,7 +232,8 @@ TEST_P(VentanaTest, AnErrorOfNoKnownKindInABatchIsShownToo) {
     auto v = std::make_unique<TfrmPrincipal>(
         std::vector<std::string>{"/alias=" + alias_for(engine())},
         std::map<ClaseArchivo, Importador>{
-            {ClaseArchivo::JRX, [](Trabajo&, const std::string&, const std::string&) { throw 7; }}});
+            {ClaseArchivo::JRX,
+             [](Trabajo&, const std::string&, const std::string&) -> Lectura { throw 7; }}});
     ASSERT_TRUE(v->conectado());
     v->show();
     QString caja;
@@ -276,8 +278,10 @@ TEST_P(VentanaTest, AnErrorBoxShowsItsTextAsPlainText) {
     auto v = std::make_unique<TfrmPrincipal>(
         std::vector<std::string>{"/alias=" + alias_for(engine())},
         std::map<ClaseArchivo, Importador>{
-            {ClaseArchivo::JRX,
-             [](Trabajo&, const std::string&, const std::string&) { rez::error(texto); }}});
+            {ClaseArchivo::JRX, [](Trabajo&, const std::string&, const std::string&) {
+                 rez::error(texto);
+                 return Lectura();
+             }}});
     ASSERT_TRUE(v->conectado());
     v->show();
     QString caja;

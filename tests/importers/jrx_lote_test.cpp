@@ -119,7 +119,7 @@ TEST_P(JrxLoteTest, DelArchivoALaBaseDeDatos) {
                        "Se procesaron 0",
                        "Procesando archivo: e_cortado.xml",
                        "Error al leer el XML",
-                       "Archivo rechazado: e_cortado.xml: Error al leer el XML"};
+                       "Archivo rechazado: e_cortado.xml: Error al leer el XML (linea 12, columna 1)"};
     EXPECT_EQ(pantalla.log, log_lote);
     EXPECT_EQ(pantalla.lista, (Lista{{"1001", ""},
                                      {"1002", ""},

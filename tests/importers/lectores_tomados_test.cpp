@@ -63,9 +63,9 @@ const char kTuberia[] = "no es un archivo (es una tubería)";
 
 const Lector kLectores[] = {
     {"yumo", &proceso_xml_yumo, &Trabajo::idManifYumo, 999999, "xml", [] { return yumo_de({"A1", "A2"}); },
-     [] { return yumo_de({"B1"}); }, kNoSeObtiene},
+     [] { return yumo_de({"B1"}); }, kTuberia},
     {"viajes", &proceso_xml_viajes, &Trabajo::idManifViajes, 999998, "xml", [] { return yumo_de({"A1", "A2"}); },
-     [] { return yumo_de({"B1"}); }, kNoSeObtiene},
+     [] { return yumo_de({"B1"}); }, kTuberia},
     {"jrx", &proceso_xml_jrx, nullptr, 0, "xml", [] { return jrx_de({"1001", "1002"}); },
      [] { return jrx_de({"2001"}); }, kTuberia},
     {"preAlerta .xls", &proceso_excel_pre_alerta, &Trabajo::idManifPreAlerta, 999997, "xls",

@@ -92,10 +92,10 @@ namespace {
 // someone moves it away while the batch runs.
 Importador g_importador = nullptr;
 std::string g_a_quitar;
-void importo_y_quito_otro(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
+Lectura importo_y_quito_otro(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     if (!g_a_quitar.empty()) fs::remove(g_a_quitar);
     g_a_quitar.clear();
-    g_importador(w, dir_in, archivo);
+    return g_importador(w, dir_in, archivo);
 }
 } // namespace
 
@@ -119,7 +119,7 @@ TEST_P(GuiasErroresTest, ElLoteSigueTrasUnArchivoQueFaltaOMalFormado) {
                                     "Buscando archivos en " + in, "Se encontraron 4 de archivos",
                                     "Procesando archivo: a.xml", "Procesando archivo: b.xml",
                                     "No se pudo obtener el archivo: 'b.xml'", "Procesando archivo: c.xml",
-                                    "Error al leer el XML", "Archivo rechazado: c.xml: Error al leer el XML",
+                                    "Error al leer el XML", "Archivo rechazado: c.xml: Error al leer el XML (linea 1, columna 20)",
                                     "Procesando archivo: d.xml"}));
         EXPECT_EQ(pantalla.lista, (Lista{{"D1", f.etiqueta}}));
         EXPECT_EQ(guias("A1").size(), 1u);

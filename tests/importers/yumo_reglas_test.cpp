@@ -215,9 +215,11 @@ TEST_P(GuiasReglasTest, PaquetesDeMasSonUnaSegundaGuiaEnElManifiestoProvisorio) 
                 filas_esperadas.push_back({numero, propio(destino, f.etiqueta)});
         }
         EXPECT_EQ(pantalla.lista, filas_esperadas);
-        // The copy carries no source file: it was not read as such.
-        EXPECT_EQ(guias("S2")[0]->archivo, "guias.xml");
-        EXPECT_EQ(guias("S2")[1]->archivo, "");
+        // The copy came from the same file, and carries its mark: it goes and stays with it.
+        for (ItemConoc* e : guias("S2")) {
+            EXPECT_EQ(e->archivo, "guias.xml");
+            EXPECT_EQ(e->fichas, std::vector<FichaArchivo>{w->ficha});
+        }
     });
 }
 

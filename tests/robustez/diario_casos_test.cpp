@@ -539,9 +539,12 @@ TEST_P(DiarioCasosServidorTest, WithoutTheRightToCreateTheJournalNothingIsTouche
     const Corrida r = corro("yumo");
     EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "Conectado a la base de datos")) << r.salida_std;
-    EXPECT_TRUE(contiene(r.errores, "No se pudo crear la tabla IMPORT_ARCHIVOS del diario de importacion"))
+    // The reason once, at start; the batch and the save that try again only say they cannot.
+    EXPECT_EQ(cuento_apariciones(r.errores, "No se pudo crear la tabla IMPORT_ARCHIVOS del diario de importacion"), 1)
         << r.errores;
-    EXPECT_TRUE(contiene(r.errores, "Sin ella no se leen ni se graban archivos")) << r.errores;
+    EXPECT_EQ(cuento_apariciones(r.errores, "Sin ella no se leen ni se graban archivos"), 1) << r.errores;
+    EXPECT_EQ(cuento_apariciones(r.errores, "No se puede procesar: al iniciar no se pudo crear el diario de importacion"), 2)
+        << r.errores;
     EXPECT_FALSE(contiene(r.salida_std, "Prontos para procesar")) << r.salida_std;
     EXPECT_FALSE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
     EXPECT_EQ(archivos_en(entrada), std::vector<std::string>{"y.xml"});

@@ -41,11 +41,6 @@ void creo_carpeta(const std::string& carpeta) {
     throw std::runtime_error("No se pudo crear la carpeta " + StrQuoted(carpeta + "/") + ": " +
                              std::strerror(errno));
 }
-
-bool lleva(const ItemConoc& item, const std::string& ficha) {
-    if (item.archivos.empty()) return item.archivo == ficha;
-    return std::find(item.archivos.begin(), item.archivos.end(), ficha) != item.archivos.end();
-}
 } // namespace
 
 std::string carpeta_pendientes(const std::string& dir_temp, const std::string& clave) {
@@ -93,14 +88,14 @@ bool CaminoArchivos::es_propio(const std::string& ruta) const {
 std::vector<long long> CaminoArchivos::filas_del_diario(const ItemConoc& c) const {
     std::vector<long long> filas;
     for (const ArchivoLeido& a : leidos_)
-        if (a.id_diario != 0 && lleva(c, a.ficha)) filas.push_back(a.id_diario);
+        if (a.id_diario != 0 && c.lleva(a.ficha)) filas.push_back(a.id_diario);
     return filas;
 }
 
 std::string CaminoArchivos::nombres_de(const ItemConoc& c) const {
     std::string nombres;
     for (const ArchivoLeido& a : leidos_)
-        if (lleva(c, a.ficha)) nombres += (nombres.empty() ? "" : ",") + a.nombre;
+        if (c.lleva(a.ficha)) nombres += (nombres.empty() ? "" : ",") + a.nombre;
     return nombres;
 }
 
@@ -113,14 +108,16 @@ std::string rol_de(const ItemManif& m, const ItemConoc& c) {
     return rol;
 }
 
-void CaminoArchivos::empiezo_lectura() {
+FichaArchivo CaminoArchivos::empiezo_lectura() {
     manifiestos_antes_ = w_.obj.ManifImp->Count();
+    en_lectura_ = FichaArchivo{++siguiente_};
+    return en_lectura_;
 }
 
 void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::string& nombre,
                                      ClaseArchivo clase, const std::string& dir_temp, const TomaDiario& toma) {
     ArchivoLeido a;
-    a.ficha = "/" + std::to_string(++siguiente_);
+    a.ficha = en_lectura_;
     a.nombre = nombre;
     a.ruta = carpeta + "/" + nombre;
     a.dir_temp = dir_temp;
@@ -134,7 +131,7 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
         Conocs& conocs = *manifs.getitem(i)->conocs;
         for (int j = 0; j < conocs.Count();) {
             ItemConoc* c = conocs.getitem(j);
-            if (!c || !lleva(*c, nombre)) {
+            if (!c || !c->lleva(a.ficha)) {
                 ++j;
                 continue;
             }
@@ -142,7 +139,7 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
             const bool grabada = toma.grabadas.count({c->conoc->numero_guardado(), c->rol}) > 0;
             // Saved from this file by a run that ended: the rerun goes on from there. A guide that
             // earlier files of this batch added to as well still has their part to save.
-            const bool solo_suya = c->archivos.empty() || (c->archivos.size() == 1 && c->archivos[0] == nombre);
+            const bool solo_suya = c->fichas.size() == 1;
             if (grabada && solo_suya) {
                 w_.muestroDato("Guia: " + c->conoc->numero + " ya grabada desde " + nombre + ": se omite");
                 conocs.quito(j);
@@ -168,12 +165,6 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
     const std::string pendientes = carpeta_pendientes(dir_temp, definicion(clase).clave);
     creo_carpeta(dir_temp + "/Pendientes");
     creo_carpeta(pendientes);
-    // The importer marked the guides with the file's name; the mark becomes one no other file shares.
-    for (ItemConoc* c : suyas) {
-        if (c->archivo.empty()) c->archivo = nombre;
-        if (c->archivos.empty()) c->archivos.push_back(nombre);
-        std::replace(c->archivos.begin(), c->archivos.end(), nombre, a.ficha);
-    }
     // Tracked from here on: whatever fails next, the save run knows the file its guides came from.
     leidos_.push_back(a);
     ArchivoLeido& leido = leidos_.back();
@@ -193,32 +184,32 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
     }
 }
 
-int CaminoArchivos::deshago_lectura(const std::string& nombre) {
+int CaminoArchivos::deshago_lectura() {
     Manifs& manifs = *w_.obj.ManifImp;
     for (int i = manifiestos_antes_; i < manifs.Count(); ++i)
         descartados_.push_back(manifs.getitem(i));
-    return quito_guias({nombre});
+    return quito_guias({en_lectura_});
 }
 
 bool CaminoArchivos::descartado(const ItemManif* m) const {
     return std::find(descartados_.begin(), descartados_.end(), m) != descartados_.end();
 }
 
-int CaminoArchivos::quito_guias(const std::vector<std::string>& fichas) {
+int CaminoArchivos::quito_guias(const std::vector<FichaArchivo>& fichas) {
     Manifs& manifs = *w_.obj.ManifImp;
-    std::vector<std::string> otras;
+    std::vector<FichaArchivo> otras;
     int quitadas = 0;
     for (int i = 0; i < manifs.Count(); ++i) {
         Conocs& conocs = *manifs.getitem(i)->conocs;
         for (int j = 0; j < conocs.Count();) {
             ItemConoc* c = conocs.getitem(j);
-            const bool suya = c && std::any_of(fichas.begin(), fichas.end(),
-                                               [&](const std::string& f) { return lleva(*c, f); });
+            const bool suya =
+                c && std::any_of(fichas.begin(), fichas.end(), [&](FichaArchivo f) { return c->lleva(f); });
             if (!suya) {
                 ++j;
                 continue;
             }
-            otras.insert(otras.end(), c->archivos.begin(), c->archivos.end());
+            otras.insert(otras.end(), c->fichas.begin(), c->fichas.end());
             conocs.quito(j);
             ++quitadas;
         }
@@ -230,12 +221,12 @@ int CaminoArchivos::quito_guias(const std::vector<std::string>& fichas) {
     return quitadas;
 }
 
-bool CaminoArchivos::quedan_guias(const std::string& ficha) const {
+bool CaminoArchivos::quedan_guias(FichaArchivo ficha) const {
     const Manifs& manifs = *w_.obj.ManifImp;
     for (int i = 0; i < manifs.Count(); ++i) {
         const Conocs& conocs = *manifs.getitem(i)->conocs;
         for (int j = 0; j < conocs.Count(); ++j)
-            if (const ItemConoc* c = conocs.getitem(j); c && lleva(*c, ficha)) return true;
+            if (const ItemConoc* c = conocs.getitem(j); c && c->lleva(ficha)) return true;
     }
     return false;
 }
@@ -295,19 +286,19 @@ void CaminoArchivos::cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool r
     if (base_perdida) return;
     // The refused guides each file added to, by mark; a file with a guide only kept waiting, or
     // a run that stopped before trying every guide, refuses nothing.
-    std::map<std::string, std::vector<std::string>> rechazadas;
-    std::set<std::string> en_espera;
+    std::map<FichaArchivo, std::vector<std::string>> rechazadas;
+    std::set<FichaArchivo> en_espera;
     for (const GuiaNoGrabada& g : sin_grabar)
-        for (const std::string& f : g.fichas) {
+        for (FichaArchivo f : g.fichas) {
             if (g.rechazada)
                 rechazadas[f].push_back(g.numero);
             else
                 en_espera.insert(f);
         }
     if (!rechazar || detenida) rechazadas.clear();
-    for (const std::string& f : en_espera)
+    for (FichaArchivo f : en_espera)
         rechazadas.erase(f);
-    std::vector<std::string> fichas_rechazadas;
+    std::vector<FichaArchivo> fichas_rechazadas;
     for (const auto& [ficha, numeros] : rechazadas)
         fichas_rechazadas.push_back(ficha);
     // Nobody keeps their guides for another try: they leave with their file.

@@ -33,15 +33,15 @@ double falta_asentar(const struct stat& st, int segundos, const timespec& ahora)
 struct GuiaNoGrabada {
     std::string numero;
     std::string motivo;
-    std::string archivo;             // the source file it was first read from
-    std::vector<std::string> fichas; // every file that added to it (ArchivoLeido::ficha)
-    bool rechazada = true;           // refused by the database, not only kept waiting
-    const ItemConoc* item = nullptr; // its entry, while the save run that tried it lasts
+    std::string archivo;              // the source file it was first read from
+    std::vector<FichaArchivo> fichas; // every reading that added to it (ArchivoLeido::ficha)
+    bool rechazada = true;            // refused by the database, not only kept waiting
+    const ItemConoc* item = nullptr;  // its entry, while the save run that tried it lasts
 };
 
 // One file read by a batch whose guides may still be in the collection.
 struct ArchivoLeido {
-    std::string ficha;    // the mark its guides carry: unique in this program, never a file name
+    FichaArchivo ficha;   // the mark its guides carry
     std::string nombre;   // its name as it arrived
     std::string ruta;     // where it is now
     std::string dir_temp; // the temporary folder of the kind that read it
@@ -74,18 +74,19 @@ public:
         descartados_.clear();
     }
 
-    // Call before the importer reads a file: what is added from then on is that file's.
-    void empiezo_lectura();
-    // The file `carpeta`/`nombre` was read whole: the guides it added to carry its mark from now
-    // on. Those its journal row `toma` says were saved already leave the collection (a rerun
-    // resumes the file). It goes to its kind's pending folder (unless it is there already), or
-    // straight to Procesados when nothing of it is left to save.
+    // Call before the importer reads a file: the mark its guides are to carry. The manifest
+    // entries added from then on are that file's too.
+    FichaArchivo empiezo_lectura();
+    // The file `carpeta`/`nombre` was read whole. The guides carrying its mark that its journal
+    // row `toma` says were saved already leave the collection (a rerun resumes the file). It goes
+    // to its kind's pending folder (unless it is there already), or straight to Procesados when
+    // nothing of it is left to save.
     void termino_lectura(const std::string& carpeta, const std::string& nombre, ClaseArchivo clase,
                          const std::string& dir_temp, const TomaDiario& toma);
     // The file being read did not end well: every guide it added to leaves the collection (a
     // rejected file is all or nothing); the files that shared one of them wait for their next
     // reading. The number of guides that left.
-    int deshago_lectura(const std::string& nombre);
+    int deshago_lectura();
     // The files sent to Rechazados since the last call of olvido_rechazados, by name.
     const std::vector<std::string>& rechazados() const { return rechazados_; }
     // Whether a refused file could not be moved to Rechazados since then: it stays where it was.
@@ -110,13 +111,14 @@ public:
     // Rechazados and its guides leave the collection, but only when the run was not stopped and
     // every unsaved guide of the file was refused (none only kept waiting); any other stays
     // pending. With the database lost nothing can be recorded: every file stays where it is.
-    void cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar, bool detenida, bool base_perdida);
+    void cierro(const std::vector<GuiaNoGrabada>& sin_grabar, bool rechazar, bool detenida,
+                bool base_perdida);
 
 private:
-    // Takes every guide carrying one of `fichas` (or, when `nombre` is given, the unmarked mark of
-    // the file being read) out of the collection; marks the other files they carried.
-    int quito_guias(const std::vector<std::string>& fichas);
-    bool quedan_guias(const std::string& ficha) const;
+    // Takes every guide carrying one of `fichas` out of the collection; marks the other files
+    // they carried.
+    int quito_guias(const std::vector<FichaArchivo>& fichas);
+    bool quedan_guias(FichaArchivo ficha) const;
     bool manifiestos_sin_grabar(const ArchivoLeido& a) const;
 
     Trabajo& w_;
@@ -126,6 +128,7 @@ private:
     std::vector<std::string> rechazados_;
     bool rechazo_sin_mover_ = false;
     int manifiestos_antes_ = 0;
+    FichaArchivo en_lectura_;
     long siguiente_ = 0;
 };
 

@@ -214,7 +214,7 @@ bool Principal::grabo_manifiesto(ItemManif& item, int& hechas) {
 void Principal::anoto_no_grabada(const ItemConoc& item, bool rechazada) {
     const conocImport& guia = *item.conoc;
     resumen_.sin_grabar.push_back(
-        {guia.numero, guia.motivo_no_grabada, item.archivo, item.archivos, rechazada, &item});
+        {guia.numero, guia.motivo_no_grabada, item.archivo, item.fichas, rechazada, &item});
     w_.muestroDato("Guia: " + guia.numero + " no se grabo: " + en_una_linea(guia.motivo_no_grabada));
 }
 

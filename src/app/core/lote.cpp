@@ -74,7 +74,7 @@ bool Principal::lote_paso(ClaseArchivo clase) {
     const DefinicionClase& d = definicion(clase);
     registro_.clase(d.clave);
     ocupada_.clear();
-    xml_con_error_ = false;
+    archivo_ilegible_ = false;
     detenida_ = false;
     std::string faltan = objetos_faltantes(clase);
     if (!faltan.empty()) {
@@ -93,7 +93,7 @@ bool Principal::lote_paso(ClaseArchivo clase) {
             if (bloqueos_.tomo_pendientes(clase, carpeta_pendientes(w_.dir_temp, d.clave)) ==
                 BloqueoClases::Tomado) {
                 lote_sin_proteccion(clase);
-                hecho = !detenida_ && !xml_con_error_;
+                hecho = !detenida_ && !archivo_ilegible_;
             } else {
                 ocupada_ = "Otra ejecucion de " + std::string(d.clave) + " en curso";
                 w_.muestroDato(ocupada_);
@@ -293,21 +293,21 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
         }
         break;
     }
-    camino_.empiezo_lectura();
-    pantalla_.vigilo("Error al leer el XML");
+    w_.ficha = camino_.empiezo_lectura();
     w_.tomado = tomado ? &*tomado : nullptr;
+    Lectura leida;
     try {
-        importador(w_, carpeta, nombre);
+        leida = importador(w_, carpeta, nombre);
         w_.tomado = nullptr;
     } catch (const LecturaDetenida&) {
         // Its guides go with the run; the file stays where it was, for the next one.
         w_.tomado = nullptr;
-        camino_.deshago_lectura(nombre);
+        camino_.deshago_lectura();
         me_detengo();
         return false;
     } catch (const DBError& e) {
         w_.tomado = nullptr;
-        camino_.deshago_lectura(nombre);
+        camino_.deshago_lectura();
         // The database's fault, not the file's: it stays where it was, for the next run.
         if (clasifico(w_.dbCourier, e) != ClaseFalla::rechazo) return detengo_por_base(e);
         camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
@@ -316,19 +316,26 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
         // All or nothing. Files are taken in name order: left in place, it would end every later
         // batch before the files after it are read.
         w_.tomado = nullptr;
-        camino_.deshago_lectura(nombre);
+        camino_.deshago_lectura();
         camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
         throw;
     }
-    if (pantalla_.vista() > 0) {
+    switch (leida.fin) {
+    case Lectura::Fin::leido:
+        break;
+    case Lectura::Fin::ilegible:
         // Cut short or still being written: nothing of it is kept, and it is not marked done.
-        camino_.deshago_lectura(nombre);
-        camino_.rechazo(ruta, w_.dir_temp, nombre, "Error al leer el XML", toma.id);
-        xml_con_error_ = true;
+        camino_.deshago_lectura();
+        camino_.rechazo(ruta, w_.dir_temp, nombre, leida.motivo, toma.id);
+        archivo_ilegible_ = true;
+        return true;
+    case Lectura::Fin::omitido:
+        // Gone, or something that is not a file in its place: nothing to keep or to move.
+        camino_.deshago_lectura();
         return true;
     }
     if (parada_pedida()) {
-        camino_.deshago_lectura(nombre);
+        camino_.deshago_lectura();
         me_detengo();
         return false;
     }
@@ -338,7 +345,7 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
         throw;
     } catch (...) {
         // Its folder could not be made: the file stays in place, and nothing of it is kept.
-        camino_.deshago_lectura(nombre);
+        camino_.deshago_lectura();
         throw;
     }
     marco_filas_del_archivo(w_, nombre);

@@ -12,7 +12,6 @@ public:
         : pantalla_(pantalla), registro_(registro) {}
 
     void muestroDato(const std::string& texto) override {
-        if (texto == vigilada_) ++vista_;
         pantalla_.muestroDato(texto);
         registro_.escribo(texto);
     }
@@ -29,19 +28,9 @@ public:
         pantalla_.marco_fila(guia, estado, mensajes, ya_existe);
     }
 
-    // Counts from now on the lines that are exactly `texto`: how an importer's report of a file
-    // it could not read reaches the batch.
-    void vigilo(std::string texto) {
-        vigilada_ = std::move(texto);
-        vista_ = 0;
-    }
-    int vista() const { return vista_; }
-
 private:
     Pantalla& pantalla_;
     RegistroDiario& registro_;
-    std::string vigilada_;
-    int vista_ = 0;
 };
 
 } // namespace rez

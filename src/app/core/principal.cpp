@@ -131,7 +131,18 @@ bool Principal::detengo_por_base(const DBError& e) {
 
 void Principal::preparo_diario() {
     if (diario_listo_) return;
-    creo_tablas_diario(w_.dbCourier);
+    try {
+        creo_tablas_diario(w_.dbCourier);
+    } catch (const DBError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        // Tried again by each batch and save (a right may be granted meanwhile), but the whole
+        // reason is said once.
+        if (diario_fallido_ == e.what())
+            throw std::runtime_error("No se puede procesar: al iniciar no se pudo crear el diario de importacion");
+        diario_fallido_ = e.what();
+        throw;
+    }
     diario_listo_ = true;
 }
 

@@ -125,6 +125,7 @@ private:
 
     RegistroDiario registro_;
     bool diario_listo_ = false;
+    std::string diario_fallido_; // why the journal could not be made, when it could not
     DialogosRegistrados dialogos_{registro_};
     PantallaRegistrada pantalla_;
     Trabajo w_;
@@ -136,7 +137,7 @@ private:
     bool reservados_ = false;
     bool rechaza_no_grabados_ = false;
     bool detenida_ = false;
-    bool xml_con_error_ = false;
+    bool archivo_ilegible_ = false;
     std::string ocupada_;
     int reposo_ = 0;
     double espera_restante_ = 0;
