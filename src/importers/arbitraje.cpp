@@ -5,6 +5,9 @@
 #include "util/funcionesX.h"
 #include "util/text.h"
 
+#include "util/parada.h"
+
+#include <cmath>
 #include <curl/curl.h>
 #include <pugixml.hpp>
 
@@ -47,8 +50,13 @@ std::size_t descarto(char*, std::size_t size, std::size_t n, void*) {
     return size * n;
 }
 
+// A stop asked (a signal, the window's cancel) ends the transfer at once.
+int atiendo_parada_en_curl(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return parada_pedida() ? 1 : 0;
+}
+
 // One GET with the window's client. False on any failure: no connection, no proxy, a time-out,
-// a status outside 2xx, an address that is not http or https, or a body over kMaxCuerpo.
+// a status outside 2xx, an address that is not http or https, a body over kMaxCuerpo, or a stop.
 bool pido(CURL* curl, const std::string& url, std::string& cuerpo) {
     cuerpo.clear();
     if (curl == nullptr) return false;
@@ -65,12 +73,15 @@ bool pido(CURL* curl, const std::string& url, std::string& cuerpo) {
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxCuerpo));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, acumulo);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &cuerpo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, atiendo_parada_en_curl);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     const CURLcode rc = curl_easy_perform(curl);
     long estado = 0;
     if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &estado);
     // The handle outlives this call; the buffer does not.
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, descarto);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     return rc == CURLE_OK && estado >= 200 && estado < 300;
 }
 
@@ -108,11 +119,19 @@ bool texto_de_raiz(const std::string& respuesta, std::string& texto, bool& hay_r
     return true;
 }
 
+// The band a rate (US dollars per unit) must fall in, from CAMBIO/MINIMO and CAMBIO/MAXIMO of
+// the settings: a rate outside it is a wrong answer, not a price.
+double limite_de_cambio(const char* clave, double por_omision) {
+    bool ok = false;
+    const double v = StrToFloatDef(get_ini("", "CAMBIO", clave), &ok);
+    return ok && std::isfinite(v) && v > 0 ? v : por_omision;
+}
+
 } // namespace
 
-double doy_arbitraje(Trabajo& w, const std::string& moneda) {
-    const double guardado = w.cambios.doyCambio(moneda);
-    if (guardado != 0) return guardado;
+namespace {
+// Asks the rate service for one currency: its rate, or 0 (with the reason in the log).
+double descargo_arbitraje(Trabajo& w, const std::string& moneda) {
 
     w.muestroDato("Moneda diferente de " + StrQuoted("USD") + " intentaremos obtener el arbitraje de " +
                   StrQuoted(moneda));
@@ -134,10 +153,17 @@ double doy_arbitraje(Trabajo& w, const std::string& moneda) {
     valor = Trim(valor);
     bool ok = false;
     const double cambio = legible && es_cambio(valor) ? StrToFloatDef(valor, &ok) : 0;
-    if (!ok || !(cambio > 0)) {
-        // Neither an empty rate, nor one read by its first digits ("1,0852" as 1), nor one that
-        // is no price (0 or below) is kept: the next guide in that currency asks again.
+    if (!ok) {
+        // Neither an empty rate nor one read by its first digits ("1,0852" as 1) is kept.
         w.muestroDato("La estructura del XML no es correcta.");
+        return 0;
+    }
+    const double minimo = limite_de_cambio("MINIMO", 1e-7);
+    const double maximo = limite_de_cambio("MAXIMO", 1e4);
+    if (!std::isnormal(cambio) || cambio < minimo || cambio > maximo) {
+        w.muestroDato("El tipo de cambio recibido para " + StrQuoted(moneda) +
+                      " no es valido: " + valor.substr(0, 40) + " (se aceptan de " + FloatToStr(minimo) +
+                      " a " + FloatToStr(maximo) + ")");
         return 0;
     }
     w.muestroDato("Tipo de cambio descargado correctamente");
@@ -145,6 +171,18 @@ double doy_arbitraje(Trabajo& w, const std::string& moneda) {
     entrada.moneda = moneda;
     entrada.valor = cambio;
     w.cam = &entrada;
+    return cambio;
+}
+
+} // namespace
+
+double doy_arbitraje(Trabajo& w, const std::string& moneda) {
+    const double guardado = w.cambios.doyCambio(moneda);
+    if (guardado != 0) return guardado;
+    // One try per currency and batch: a dead or slow service must not cost its wait per guide.
+    if (w.cambios_fallidos.count(moneda)) return 0;
+    const double cambio = descargo_arbitraje(w, moneda);
+    if (cambio == 0) w.cambios_fallidos.insert(moneda);
     return cambio;
 }
 

@@ -49,7 +49,7 @@ ArchivoIlegible::ArchivoIlegible(const std::string& ruta, std::string motivo, Ca
     : std::runtime_error("No se pudo leer el archivo " + StrQuoted(ruta) + ": " + motivo),
       motivo_(std::move(motivo)), causa_(causa) {}
 
-ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre) {
+ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre, std::size_t maximo) {
     const std::string ruta = carpeta + "/" + nombre;
     // Not waiting: a FIFO or a device put under the file's name would hold open() forever;
     // not following: a link put there would read whatever it names.
@@ -70,6 +70,12 @@ ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre
     if (!S_ISREG(st.st_mode))
         throw ArchivoIlegible(ruta, que_es(st.st_mode), ArchivoIlegible::Causa::no_es_archivo);
 
+    const auto demasiado_grande = [&] {
+        return ArchivoIlegible(ruta,
+                               "es demasiado grande (se aceptan hasta " + std::to_string(maximo) + " bytes)",
+                               ArchivoIlegible::Causa::no_se_lee);
+    };
+    if (static_cast<unsigned long long>(st.st_size) > maximo) throw demasiado_grande();
     ArchivoTomado t;
     t.carpeta = carpeta;
     t.nombre = nombre;
@@ -82,6 +88,7 @@ ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw ArchivoIlegible(ruta, no_se_pudo("leer", errno), ArchivoIlegible::Causa::no_se_lee);
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maximo - t.bytes.size()) throw demasiado_grande();
         t.bytes.append(bloque, static_cast<std::size_t>(n));
     }
     t.tamano = static_cast<long long>(t.bytes.size());
@@ -98,8 +105,9 @@ Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string&
                       pugi::xml_document& doc) {
     const ArchivoTomado* tomado = tomado_por_el_lote(w, carpeta, nombre);
     std::string texto;
+    std::string aviso;
     try {
-        texto = decodifico_xml(tomado ? tomado->bytes : tomo_archivo(carpeta, nombre).bytes);
+        texto = decodifico_fuente_xml(tomado ? tomado->bytes : tomo_archivo(carpeta, nombre).bytes, aviso);
     } catch (const ArchivoIlegible& e) {
         if (e.no_esta()) {
             w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(nombre));
@@ -110,6 +118,7 @@ Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string&
         w.muestroDato("Error al leer el XML");
         return Lectura::ilegible("Error al leer el XML: " + e.motivo());
     }
+    if (!aviso.empty()) w.muestroDato(aviso);
     std::string donde;
     if (!parseo_xml(texto, doc, &donde)) {
         w.muestroDato("Error al leer el XML");

@@ -43,7 +43,9 @@ private:
 // (O_RDONLY|O_NOFOLLOW|O_NONBLOCK|O_CLOEXEC), refuses what fstat says is not a regular file,
 // reads it whole from that descriptor and hashes it. Throws ArchivoIlegible (reason in Spanish,
 // naming the file) when it cannot, and LecturaDetenida when a stop is asked while it reads.
-ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre);
+// A file longer than `maximo` bytes is refused without being read past that.
+ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre,
+                           std::size_t maximo = static_cast<std::size_t>(-1));
 
 // An XML source file parsed into `doc` as its readers read it: the bytes the batch took
 // (Trabajo::tomado), or, outside a batch, the file taken now; decoded. A name with nothing there,

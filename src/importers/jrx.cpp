@@ -275,8 +275,13 @@ void LectorJrx::nueva(const pugi::xml_node& hawb, const std::string& numero, con
 
     std::string moneda = IXmlValorStr(hawb, "DeclaredValueCurrencyCode");
     if (moneda != "USD" && !moneda.empty()) {
-        // Declared values are kept in dollars; without a rate the value becomes 0 dollars.
-        c.ValorFOB = c.ValorFOB * doy_arbitraje(w_, moneda);
+        // Declared values are kept in dollars. Without a rate there is no value: the guide is
+        // read, but it is not saved until a rate can be had.
+        const double cambio = doy_arbitraje(w_, moneda);
+        if (cambio > 0)
+            c.ValorFOB = c.ValorFOB * cambio;
+        else
+            item.sin_cambio = moneda;
         moneda = "USD";
     }
     c.MonedaFOB = o._monedas->doy_codigo_segun_externo(moneda);

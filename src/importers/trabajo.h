@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct Trabajo {
     ItemConoc* ItemC = nullptr;
     ItemConoc* ItemCAux = nullptr;
     TCambios cambios;
+    // Currencies whose rate could not be had in this batch: not asked again until the next one.
+    std::set<std::string> cambios_fallidos;
     TCambio* cam = nullptr;
     // The pieces a recorded guide had before a file now resumed took it over, by number as
     // stored: that file's packages are split against them again, as when it was first read.

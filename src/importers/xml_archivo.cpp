@@ -58,6 +58,35 @@ std::string decodifico_xml(const std::string& bytes) {
     return desde_1252(bytes);
 }
 
+namespace {
+// Whether the declaration at the very start of `bytes` names UTF-8 as the encoding.
+bool declara_utf8(const std::string& bytes) {
+    if (!empieza(bytes, "<?xml")) return false;
+    const std::size_t fin = bytes.find("?>");
+    if (fin == std::string::npos || fin > 1024) return false;
+    const std::string declaracion = LowerCase(bytes.substr(0, fin));
+    std::size_t p = declaracion.find("encoding");
+    if (p == std::string::npos) return false;
+    p = declaracion.find_first_not_of(" \t\r\n", p + 8);
+    if (p == std::string::npos || declaracion[p] != '=') return false;
+    p = declaracion.find_first_not_of(" \t\r\n", p + 1);
+    if (p == std::string::npos || (declaracion[p] != '"' && declaracion[p] != '\'')) return false;
+    const std::size_t cierre = declaracion.find(declaracion[p], p + 1);
+    return cierre != std::string::npos && declaracion.substr(p + 1, cierre - p - 1) == "utf-8";
+}
+} // namespace
+
+std::string decodifico_fuente_xml(const std::string& bytes, std::string& aviso) {
+    aviso.clear();
+    if (empieza(bytes, std::string_view("<\0?\0", 4))) return desde_utf16(bytes, false);
+    if (empieza(bytes, std::string_view("\0<\0?", 4))) return desde_utf16(bytes, true);
+    if (!declara_utf8(bytes)) return decodifico_xml(bytes);
+    std::string utf8 = desde_utf8(bytes);
+    if (utf8 == bytes) return utf8;
+    aviso = "El archivo declara UTF-8 pero no lo es: se lee como Windows-1252";
+    return desde_1252(bytes);
+}
+
 FormaXml forma_xml(const std::string& utf8, std::string* motivo, std::string* donde) {
     // The text is UTF-8 by now: the name given here overrides the declaration's. No handler
     // for external entities is set, so none is ever read.

@@ -12,6 +12,12 @@ namespace rez {
 // Decodes the bytes of a file (importers/archivo_tomado.h) as above, into UTF-8.
 std::string decodifico_xml(const std::string& bytes);
 
+// A carrier's source file, decoded as above but for two cases without a mark: a declaration that
+// names UTF-8 over bytes that are valid UTF-8 is honoured (many senders write a boilerplate UTF-8
+// declaration over Windows-1252 bytes: those stay Windows-1252, and `aviso` says so), and UTF-16
+// is known by how its first characters "<?" look.
+std::string decodifico_fuente_xml(const std::string& bytes, std::string& aviso);
+
 enum class FormaXml {
     bien_formado,
     sin_raiz,   // nothing but blanks, a declaration or comments: no document element at all

@@ -39,6 +39,9 @@ public:
     bool esta_ok = true;
     // The second entry of a guide split because it brings more packages than recorded.
     bool es_resto = false;
+    // The currency of its declared value when no rate for it could be had: without a value in
+    // dollars the guide is not saved, and its file waits for a run that has the rate.
+    std::string sin_cambio;
     // Where the entry stands, as its files say it (its manifest entry, and whether it is a
     // split's second entry): with its number, what the import journal records it by.
     std::string rol;

@@ -350,7 +350,11 @@ bool conoc_base::escribo(TImpQuery& q) {
 
 bool conoc_base::escribo_sobre(conoc_base& registrada, TImpQuery& q) {
     numeracion_conservada = esta_numerada(registrada);
-    const campos_guia campos = fusiono(registrada, *this, *fusion);
+    campos_guia campos = fusiono(registrada, *this, *fusion);
+    // A recorded guide whose shipment type was never determined gets it by the rule any new guide
+    // follows (8 when it pays freight); a determined one stays.
+    if (registrada.TipoEnvio == 0 && registrada.MonedaFlete > 0)
+        campos = campos | campos_guia{campo_guia::TipoEnvio};
     if (!actualizo_fila(registrada, campos, q)) return false;
     escribo_lineas_fusionadas(q, registrada, *this, *fusion);
     return true;

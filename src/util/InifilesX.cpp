@@ -277,7 +277,7 @@ std::string GetCurrentDir() {
     return sin_barra_final(p.string());
 }
 
-bool limpio_directorio(const std::string& direc) {
+bool limpio_directorio(const std::string& direc, std::vector<std::string>* borrados) {
     if (char_count(direc) < 4) {
         error("Se intento limpiar un directorio no configurado. Directorio: \"" + direc + "\"");
         return false;
@@ -292,13 +292,15 @@ bool limpio_directorio(const std::string& direc) {
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::error_code ec2;
-        // Sub-folders (and links to folders) stay with their contents.
-        if (it->is_directory(ec2)) continue;
+        // Only plain files: a folder keeps its contents, and a link, a pipe or a device put
+        // there is nobody's working file.
+        if (!it->is_regular_file(ec2) || it->is_symlink(ec2)) continue;
         archivos.push_back(it->path());
     }
     for (const fs::path& p : archivos) {
         std::error_code ec2;
-        fs::remove(p, ec2); // a file that cannot be deleted is left where it is
+        // A file that cannot be deleted is left where it is.
+        if (fs::remove(p, ec2) && borrados) borrados->push_back(p.filename().string());
     }
     return true;
 }

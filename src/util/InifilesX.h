@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rez {
 
@@ -38,8 +39,9 @@ bool set_http_proxy(void* curl_handle);
 // The current working folder, without a trailing separator.
 std::string GetCurrentDir();
 
-// Deletes the files of a working folder (not its sub-folders); refuses, with the error box,
-// a folder name of fewer than 4 characters.
-bool limpio_directorio(const std::string& direc);
+// Deletes the plain files of a working folder (not its sub-folders, nor links, pipes or
+// devices), adding the name of each one deleted to `borrados`; refuses, with the error box, a
+// folder name of fewer than 4 characters.
+bool limpio_directorio(const std::string& direc, std::vector<std::string>* borrados = nullptr);
 
 } // namespace rez

@@ -1,5 +1,6 @@
 // The way of a file on its own: when a file of the input folder is settled, and the folder of a
 // kind's pending files.
+#include "app/core/archivos_fuente.h"
 #include "app/core/camino_archivo.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +55,24 @@ TEST(CaminoArchivo, PendingFilesAreEveryPlainFileButTheLock) {
               (std::vector<std::string>{"a.XLSX", "b.xls", "c"}));
     EXPECT_TRUE(archivos_pendientes(temp.string(), "jrx").empty());
     fs::remove_all(temp);
+}
+
+// A name cut to fit keeps its number, extension and suffix whole, and never half a character.
+TEST(CaminoArchivo, ANameIsCutToFitAtACharactersStart) {
+    const struct {
+        const char* caso;
+        std::string nombre, numero, sufijo;
+        std::size_t maximo;
+        std::string esperado;
+    } casos[] = {
+        {"fits", "abc.xml", "", ".pro", 20, "abc.xml.pro"},
+        {"exactly fits", "abcdef.xml", "", ".pro", 14, "abcdef.xml.pro"},
+        {"cut before the extension", "abcdefgh.xml", "", ".pro", 14, "abcdef.xml.pro"},
+        {"with a number", "abcdefgh.xml", "-12", "", 10, "abc-12.xml"},
+        {"never half a character", "a\xC3\xB1\xC3\xB1.xml", "", ".pro", 12, "a\xC3\xB1.xml.pro"},
+        {"a long extension is part of the name", "a.0123456789abcdefghij", "", ".pro", 12, "a.012345.pro"},
+        {"nothing left to cut", "abc.xml", "", ".pro", 6, "abc.xml.pro"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(nombre_que_cabe(c.nombre, c.numero, c.sufijo, c.maximo), c.esperado) << c.caso;
 }

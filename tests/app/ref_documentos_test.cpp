@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -105,6 +107,41 @@ TEST_P(RefDocTest, AWorkingFolderWithoutTheSettingUsesTheOneOfTheWindowsFolder) 
     EXPECT_FALSE(tiene(log, "Archivo cargado!"));
     EXPECT_TRUE(tiene(log, "Se procesaron 4")) << "each document a guide of its own\n" << join_lines(log);
     EXPECT_TRUE(tiene(log, "7700000101"));
+}
+
+// The list is a few lines of codes: a pipe, a link or a file of megabytes in its place is told at
+// start (status 3) instead of hanging the start, reading what the link names, or filling memory;
+// nor is it taken for a missing list, which would quietly turn documents into parcels.
+TEST_P(RefDocTest, AListThatIsNotASmallPlainFileIsAStartError) {
+    set_ini("IMPORTACION.INI", "GENERAL", "REF_DOC", lista);
+    const std::string ruta = lista + "/ref_documentos.txt";
+    const std::string afuera = scratch_folder() + "/rd_afuera.txt";
+    escribo_archivo(afuera, "DOX=DOCUMENTOS\n");
+    const struct {
+        const char* caso;
+        std::function<void()> pongo;
+        const char* motivo;
+    } casos[] = {
+        {"una tuberia", [&] { ASSERT_EQ(::mkfifo(ruta.c_str(), 0600), 0); },
+         "no es un archivo (es una tubería)"},
+        {"un enlace", [&] { fs::create_symlink(afuera, ruta); }, "es un enlace simbólico, que no se sigue"},
+        {"mas de un mega", [&] { escribo_archivo(ruta, std::string(1024 * 1024 + 1, 'x')); },
+         "es demasiado grande"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fs::remove(ruta);
+        c.pongo();
+        fs::copy_file(source_path("samples/jrx/movimiento_entrada_miami.xml"), entrada + "/miami.xml",
+                      fs::copy_options::overwrite_existing);
+        const Salidas r = corro(alias() + " --lote=jrx");
+        EXPECT_EQ(r.estado, 3);
+        const std::string errores = join_lines(r.errores);
+        EXPECT_NE(errores.find("'" + ruta + "': " + c.motivo), std::string::npos) << errores;
+        EXPECT_FALSE(tiene(r.salida, "No se encontro el archivo de referencia de documentos: " + ruta));
+        EXPECT_FALSE(tiene(r.salida, "Archivo cargado!"));
+    }
+    fs::remove(ruta);
 }
 
 // Reading the list does not depend on the engine: one leg is enough.

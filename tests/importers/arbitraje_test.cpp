@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
-    enum Fin { kExito, kSinXml, kSinRaiz, kFallo };
+    enum Fin { kExito, kSinXml, kSinRaiz, kFallo, kFueraDeBanda };
     struct Caso {
         const char* por_que;
         std::string respuesta;
@@ -77,11 +77,19 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         {"punto sin decimales", respuesta_http(200, xml_cambio("1.")), kSinXml, 0},
         {"decimales sin entero", respuesta_http(200, xml_cambio(".5")), kSinXml, 0},
         {"signo mas", respuesta_http(200, xml_cambio("+1.5")), kSinXml, 0},
-        // A rate is a price: one that is not above zero is refused like a text.
-        {"negativo", respuesta_http(200, xml_cambio("-1.0852")), kSinXml, 0},
-        {"cero", respuesta_http(200, xml_cambio("0.0")), kSinXml, 0},
-        {"menos cero", respuesta_http(200, xml_cambio("-0")), kSinXml, 0},
+        // A rate is a price in a sensible band (1e-7 to 1e4 dollars a unit unless set otherwise):
+        // anything else is a wrong answer, said as such.
+        {"negativo", respuesta_http(200, xml_cambio("-1.0852")), kFueraDeBanda, 0},
+        {"cero", respuesta_http(200, xml_cambio("0.0")), kFueraDeBanda, 0},
+        {"menos cero", respuesta_http(200, xml_cambio("-0")), kFueraDeBanda, 0},
         {"mas grande que un double", respuesta_http(200, xml_cambio(std::string(400, '9'))), kSinXml, 0},
+        {"casi el mayor double", respuesta_http(200, xml_cambio("1" + std::string(307, '0'))), kFueraDeBanda,
+         0},
+        {"subnormal", respuesta_http(200, xml_cambio("0." + std::string(319, '0') + "1")), kFueraDeBanda, 0},
+        {"sobre el maximo", respuesta_http(200, xml_cambio("10000.01")), kFueraDeBanda, 0},
+        {"bajo el minimo", respuesta_http(200, xml_cambio("0.00000009")), kFueraDeBanda, 0},
+        {"el maximo", respuesta_http(200, xml_cambio("10000")), kExito, 10000},
+        {"el minimo", respuesta_http(200, xml_cambio("0.0000001")), kExito, 1e-7},
         {"XML mal formado tras el cambio", respuesta_http(200, xml_cambio("1.5") + "<otra/>"), kSinXml, 0},
         {"& suelto", respuesta_http(200, "<cambio>1.5 & 2</cambio>"), kSinXml, 0},
         {"respuesta que no es XML", respuesta_http(200, "Servicio no disponible"), kSinXml, 0},
@@ -114,6 +122,13 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         Log esperado = c.fin == kFallo ? lineas_fallo("EUR", direccion) : lineas_inicio("EUR", direccion);
         if (c.fin == kExito) esperado.push_back("Tipo de cambio descargado correctamente");
         if (c.fin == kSinXml) esperado.push_back("La estructura del XML no es correcta.");
+        if (c.fin == kFueraDeBanda) {
+            ASSERT_EQ(pantalla.log.size(), esperado.size() + 1) << pantalla.log.back();
+            EXPECT_EQ(pantalla.log.back().rfind("El tipo de cambio recibido para 'EUR' no es valido: ", 0),
+                      0u)
+                << pantalla.log.back();
+            pantalla.log.pop_back();
+        }
         EXPECT_EQ(pantalla.log, esperado);
         ASSERT_EQ(t.cambios.Count(), c.fin == kExito ? 1 : 0);
         if (c.fin == kExito) {
@@ -137,22 +152,23 @@ TEST_P(ArbitrajeTest, ServicioInalcanzable) {
     EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion));
     EXPECT_EQ(w->cambios.Count(), 0);
 
-    // Nothing was cached, so every guide in that currency tries again with the same lines.
+    // The failure is remembered for the batch: the guides of that currency are read without a
+    // value and wait for a rate, and the service is not asked again.
     pantalla.log.clear();
     proceso(archivo_jrx({movimiento(movimiento_entrada()),
                          mawb("123-1", {{con(guia("1001"), "DeclaredValueCurrencyCode", "EUR"),
                                          con(guia("1002"), "DeclaredValueCurrencyCode", "EUR")}})}));
-    Log esperado{"Cargando datos del manifiesto", "Cargando las guias", "1001"};
-    for (const std::string& l : lineas_fallo("EUR", direccion))
-        esperado.push_back(l);
-    esperado.push_back("1002");
-    for (const std::string& l : lineas_fallo("EUR", direccion))
-        esperado.push_back(l);
-    esperado.push_back("Se procesaron 2");
-    EXPECT_EQ(pantalla.log, esperado);
-    EXPECT_EQ(guia_n(0).ValorFOB, 0);
-    EXPECT_EQ(guia_n(1).ValorFOB, 0);
+    EXPECT_EQ(pantalla.log, (Log{"Cargando datos del manifiesto", "Cargando las guias", "1001", "1002",
+                                 "Se procesaron 2"}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(conocs().getitem(i)->sin_cambio, "EUR");
     EXPECT_EQ(guia_n(1).MonedaFOB, 840);
+
+    // The next batch asks again.
+    w->cambios_fallidos.clear();
+    pantalla.log.clear();
+    EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+    EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion));
 }
 
 TEST_P(ArbitrajeTest, UnaDescargaSirveParaTodasLasGuiasDelArchivo) {
@@ -181,9 +197,9 @@ TEST_P(ArbitrajeTest, UnaDescargaSirveParaTodasLasGuiasDelArchivo) {
     EXPECT_EQ(guia_n(2).ValorFOB, 45);
 }
 
-// A rate that could not be read is not kept: the next guide in that currency asks again, and
-// gets what the service answers then.
-TEST_P(ArbitrajeTest, UnCambioIlegibleNoSeGuardaYSePideDeNuevo) {
+// A rate that could not be read is not kept, nor asked for again in the same batch: the next
+// batch asks again, and gets what the service answers then.
+TEST_P(ArbitrajeTest, UnCambioIlegibleNoSeGuardaYSePideEnElLoteSiguiente) {
     int pedidos = 0;
     ServidorHttp servidor([&pedidos](const std::string&) {
         return respuesta_http(200, xml_cambio(++pedidos == 1 ? "1,0852" : "1.0852"));
@@ -192,6 +208,9 @@ TEST_P(ArbitrajeTest, UnCambioIlegibleNoSeGuardaYSePideDeNuevo) {
     EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
     EXPECT_EQ(w->cambios.Count(), 0);
     EXPECT_EQ(w->cam, nullptr);
+    EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+    EXPECT_EQ(servidor.pedidos().size(), 1u);
+    w->cambios_fallidos.clear();
     EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.0852);
     EXPECT_DOUBLE_EQ(doy_arbitraje(*w, "EUR"), 1.0852);
     EXPECT_EQ(servidor.pedidos().size(), 2u);
@@ -214,6 +233,7 @@ TEST_P(ArbitrajeTest, SoloDireccionesHttp) {
         SCOPED_TRACE(base);
         servicio(base);
         pantalla.log.clear();
+        w->cambios_fallidos.clear(); // each try as a batch of its own
         EXPECT_EQ(doy_arbitraje(*w, "BRL"), 0);
         EXPECT_EQ(pantalla.log, lineas_fallo("BRL", base + kRuta + "BRL"));
     }

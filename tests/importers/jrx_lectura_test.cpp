@@ -195,8 +195,8 @@ TEST_P(JrxLecturaTest, MonedaEnMinusculasSeBuscaTalCual) {
     proceso(archivo_jrx({movimiento(movimiento_entrada()),
                          mawb("123-1", {{con(guia("1001"), "DeclaredValueCurrencyCode", "eur")}})}));
     const conocImport& c = guia_n(0);
-    // No rate for "eur" can be had (the service is down): 0 dollars.
-    EXPECT_EQ(c.ValorFOB, 0);
+    // No rate for "eur" can be had (the service is down): no value in dollars, the guide waits.
+    EXPECT_EQ(conocs().getitem(0)->sin_cambio, "eur");
     EXPECT_EQ(c.MonedaFOB, 840);
     EXPECT_EQ(c.TipoEnvio, 2);
     const std::string direccion = sin_servicio_ + "/ws/tipocamb.exe/arb?moneda=eur";

@@ -133,5 +133,44 @@ TEST(DecodificoXml, LaMarcaDeOrdenEligeLaCodificacion) {
         EXPECT_EQ(decodifico_xml(c.bytes), c.texto) << c.por_que;
 }
 
+// A carrier's file: its UTF-8 declaration counts when the bytes agree with it.
+TEST(DecodificoFuenteXml, LaDeclaracionUtf8ValeSiLosBytesLaCumplen) {
+    const std::string nombre_utf8 = "JOS\xC3\x89 \xC3\x91" "AND\xC3\x9A \xE2\x82\xAC";
+    struct Caso {
+        const char* por_que;
+        std::string bytes, texto;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"declara UTF-8 y lo es", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>" + nombre_utf8 + "</r>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>JOSÉ ÑANDÚ €</r>", false},
+        {"comillas simples, minusculas y blancos",
+         "<?xml version='1.0' encoding = 'utf-8' ?><r>" + nombre_utf8 + "</r>",
+         "<?xml version='1.0' encoding = 'utf-8' ?><r>JOSÉ ÑANDÚ €</r>", false},
+        {"declara UTF-8 sobre bytes de Windows-1252",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>Pe\xF1\x80</r>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>Peñ€</r>", true},
+        {"declara otra codificacion",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>" + nombre_utf8 + "</r>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>JOSÃ‰ Ã‘ANDÃš â‚¬</r>", false},
+        {"sin declaracion", "<r>" + nombre_utf8 + "</r>", "<r>JOSÃ‰ Ã‘ANDÃš â‚¬</r>", false},
+        {"el nombre UTF-8 fuera de la declaracion",
+         "<?xml version=\"1.0\"?><r a=\"encoding='UTF-8'\">\xF1</r>",
+         "<?xml version=\"1.0\"?><r a=\"encoding='UTF-8'\">ñ</r>", false},
+        {"UTF-16LE sin marca", std::string("<\0?\0x\0m\0l\0?\0>\0<\0r\0>\0\xF1\0<\0/\0r\0>\0", 30),
+         "<?xml?><r>ñ</r>", false},
+        {"UTF-16BE sin marca", std::string("\0<\0?\0x\0m\0l\0?\0>\0<\0r\0>\x20\xAC\0<\0/\0r\0>", 30),
+         "<?xml?><r>€</r>", false},
+        {"con marca UTF-8 manda la marca",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC3\xB1</r>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>ñ</r>", false},
+    };
+    for (const Caso& c : casos) {
+        std::string aviso;
+        EXPECT_EQ(decodifico_fuente_xml(c.bytes, aviso), c.texto) << c.por_que;
+        EXPECT_EQ(!aviso.empty(), c.aviso) << c.por_que << ": " << aviso;
+    }
+}
+
 } // namespace
 } // namespace rez

@@ -65,6 +65,26 @@ TEST_P(GuiasErroresTest, ArchivosSinGuiasQueTomar) {
     }
 }
 
+// A file that declares UTF-8 and holds UTF-8 reads as the same file with a byte-order mark;
+// without the declaration its bytes are still Windows-1252.
+TEST_P(GuiasErroresTest, LaDeclaracionUtf8SeRespetaSinMarca) {
+    const std::string guia = guia_xml({{"CONOCIMIENTO_MASTER", "N1"}, {"CONSIGNATARIO", "JOSÉ ÑANDÚ €"}});
+    const std::string declarado = documento_xml(guia);
+    std::string sin_declarar = declarado;
+    sin_declarar.erase(0, sin_declarar.find('\n') + 1);
+    for (const FuenteGuias& f : kFuentes) {
+        SCOPED_TRACE(f.nombre);
+        auto nombre = [&](const std::string& contenido) {
+            obj.ManifImp->Clear();
+            importo(f, contenido);
+            return guias("N1").at(0)->conoc->NombreCons;
+        };
+        const std::string con_marca = nombre("\xEF\xBB\xBF" + declarado);
+        EXPECT_EQ(nombre(declarado), con_marca);
+        EXPECT_NE(nombre(sin_declarar), con_marca);
+    }
+}
+
 TEST_P(GuiasErroresTest, SoloLosElementosSonGuiasPagosYMercaderias) {
     // Text, CDATA, comments and processing instructions between the elements; a guide element
     // of any name counts.

@@ -201,6 +201,40 @@ TEST_P(FusionTest, LoQueOtroGraboEntreElLoteYLaGrabacionSeConserva) {
               (Filas{{"1", "777", "3", "BOX", "NOMBRE NUEVO"}}));
 }
 
+// A take-over that does not lay the shipment type still settles an undetermined recorded one by
+// the rule of every new guide (8 when the guide pays freight); a determined one stays.
+TEST_P(FusionTest, UnTipoDeEnvioSinDeterminarSeDerivaAlTomarLaGuia) {
+    const struct {
+        const char* caso;
+        const char* tipo_registrado; // SQL value
+        int moneda_flete;
+        std::string esperado;
+    } casos[] = {
+        {"sin tipo y con flete", "0", 840, "8"},
+        {"tipo NULL y con flete", "NULL", 840, "8"},
+        {"sin tipo y sin flete", "0", 0, "0"},
+        {"tipo determinado", "4", 840, "4"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(db, std::string("update CONOCIMIENTOS set TipoEnvio=") + c.tipo_registrado +
+                     ", MonedaFlete=" + std::to_string(c.moneda_flete) + " where id=" + std::to_string(kId));
+        conocImport g(db, entorno());
+        lleno_fuente(g);
+        g.id = kId;
+        g.fusion = fusion_guia{{C::NombreCons}, {}, {}};
+        {
+            conocimiento registrada(db, entorno(), false);
+            ASSERT_TRUE(registrada.cargo(kId, false));
+            completo_con_registrada(g, registrada, *g.fusion);
+        }
+        ASSERT_EQ(g.salvo(), 2);
+        const std::string tipo =
+            value(db, "select TipoEnvio from CONOCIMIENTOS where id=" + std::to_string(kId));
+        EXPECT_EQ(tipo.empty() ? "0" : std::to_string(std::stoi(tipo)), c.esperado);
+    }
+}
+
 TEST_P(FusionTest, ListasReemplazadasAgregadasOConservadas) {
     const Filas pago_nuevo{{"1", "C", "MAST", "9999", "A", "9", "0"}};
     const Filas mercaderia_nueva{{"1", "0042", "LIBROS", "A", "9", "0", "0", "0", "0", "0"}};

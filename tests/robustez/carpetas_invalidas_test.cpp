@@ -49,7 +49,7 @@ TEST_P(CarpetasInvalidasTest, TheBatchIsRefusedAndNothingIsTouched) {
 }
 
 TEST_P(CarpetasInvalidasTest, GuidesCollectedBeforeARefusedBatchAreStillSaved) {
-    fs::copy_file(source_path("samples/jrx/movimiento_entrada_madrid.xml"), entrada + "/madrid.xml");
+    fs::copy_file(source_path("samples/jrx/movimiento_entrada_miami.xml"), entrada + "/miami.xml");
     set_ini("", "CAMBIO", "URL", "http://127.0.0.1:9"); // no rate service: the download fails and says so
     set_ini("IMPORTACION.INI", "YUMO", "IN", "");
     // The refused batch changes nothing: the JRX batch after it and the save run work as if it
@@ -62,14 +62,14 @@ TEST_P(CarpetasInvalidasTest, GuidesCollectedBeforeARefusedBatchAreStillSaved) {
         << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "ingresada correctamente")) << r.salida_std;
     EXPECT_FALSE(contiene(r.errores, "Guías grabadas: 0 ")) << r.errores;
-    EXPECT_TRUE(fs::exists(temporal + "/Procesados/madrid.xml.pro"));
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/miami.xml.pro"));
 }
 
 // One kind's TEMP set to another kind's IN: emptying it would delete the other kind's unread
 // files. Only the kind that would empty it is refused; the other still reads and saves its files.
 TEST_P(CarpetasInvalidasTest, ATemporaryFolderThatIsAnotherKindsInputRefusesOnlyThatKind) {
-    const std::string madrid = leo_archivo(source_path("samples/jrx/movimiento_entrada_madrid.xml"));
-    escribo_archivo(entrada + "/madrid.xml", madrid);
+    const std::string madrid = leo_archivo(source_path("samples/jrx/movimiento_entrada_miami.xml"));
+    escribo_archivo(entrada + "/miami.xml", madrid);
     const std::string entrada_yumo = scratch_folder() + "/r_entrada_yumo";
     fs::remove_all(entrada_yumo);
     fs::create_directories(entrada_yumo);
@@ -84,7 +84,7 @@ TEST_P(CarpetasInvalidasTest, ATemporaryFolderThatIsAnotherKindsInputRefusesOnly
     EXPECT_TRUE(contiene(yumo.errores, "Configuracion incompatible: YUMO TEMP es la carpeta JRX IN"))
         << yumo.errores;
     EXPECT_FALSE(contiene(yumo.salida_std, "Limpiando temporales")) << yumo.salida_std;
-    EXPECT_EQ(leo_archivo(entrada + "/madrid.xml"), madrid);
+    EXPECT_EQ(leo_archivo(entrada + "/miami.xml"), madrid);
     EXPECT_TRUE(fs::exists(entrada_yumo + "/a.xml"));
     EXPECT_FALSE(fs::exists(entrada + "/Procesados"));
     EXPECT_FALSE(fs::exists(entrada + "/Pendientes"));
@@ -95,8 +95,8 @@ TEST_P(CarpetasInvalidasTest, ATemporaryFolderThatIsAnotherKindsInputRefusesOnly
     EXPECT_EQ(jrx.salida, 0) << jrx.salida_std << jrx.errores;
     EXPECT_FALSE(contiene(jrx.errores, "Configuracion")) << jrx.errores;
     EXPECT_TRUE(contiene(jrx.salida_std, "ingresada correctamente")) << jrx.salida_std;
-    EXPECT_TRUE(fs::exists(temporal + "/Procesados/madrid.xml.pro"));
-    EXPECT_FALSE(fs::exists(entrada + "/madrid.xml"));
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/miami.xml.pro"));
+    EXPECT_FALSE(fs::exists(entrada + "/miami.xml"));
     EXPECT_TRUE(fs::exists(entrada_yumo + "/a.xml"));
 }
 

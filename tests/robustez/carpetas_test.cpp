@@ -110,7 +110,8 @@ TEST_P(CarpetasTest, ProcessedFolderThatRefusesTheMoveKeepsTheFileThroughTheSave
     Corrida r;
     if (!corro({alias(), "--lote=yumo", "--importar"}, r))
         GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
-    EXPECT_EQ(r.salida, 0) << r.errores;
+    // Saved, but a file left behind is something to look at: the run says so in its status.
+    EXPECT_EQ(r.salida, 3) << r.errores;
     EXPECT_TRUE(contiene(r.salida_std, "No se pudo mover el archivo '" + temporal +
                                            "/Pendientes/yumo/a.xml' a '" + temporal + "/Procesados/': "))
         << r.salida_std;
@@ -209,12 +210,40 @@ TEST_P(CarpetasTest, CleaningTheTemporaryFolderStaysInsideIt) {
     fs::create_symlink(afuera + "/archivo.txt", temporal + "/enlace_archivo");
     fs::create_directory_symlink(afuera + "/carpeta", temporal + "/enlace_carpeta");
     escribo_archivo(temporal + "/viejo.tmp", "se borra");
+    ASSERT_EQ(::mkfifo((temporal + "/tubo").c_str(), 0600), 0);
     Corrida r;
     if (!corro({alias(), "--lote=yumo"}, r)) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    // Only its plain files go, each one named; links and pipes are nobody's working files.
     EXPECT_FALSE(fs::exists(temporal + "/viejo.tmp"));
+    EXPECT_TRUE(contiene(r.salida_std, "Se borro de la carpeta temporal 'viejo.tmp'\n")) << r.salida_std;
+    EXPECT_FALSE(contiene(r.salida_std, "Se borro de la carpeta temporal 'enlace")) << r.salida_std;
+    EXPECT_TRUE(fs::is_symlink(temporal + "/enlace_archivo"));
+    EXPECT_TRUE(fs::is_fifo(temporal + "/tubo"));
     EXPECT_EQ(leo_archivo(afuera + "/archivo.txt"), "afuera");
     EXPECT_EQ(leo_archivo(afuera + "/carpeta/dentro.txt"), "afuera");
+}
+
+// A name as long as the folder allows: its ".pro" would not fit, so it is shortened at a
+// character's start, keeping its extension, and the log names both; nothing is left behind.
+TEST_P(CarpetasTest, ANameTooLongForItsProcessedNameIsShortened) {
+    std::string base;
+    for (int i = 0; i < 125; ++i)
+        base += "ñ";
+    const std::string nombre = base + "a.xml"; // 255 bytes
+    ASSERT_EQ(nombre.size(), 255u);
+    fs::copy_file(source_path(kYumo), entrada + "/" + nombre);
+    Corrida r;
+    if (!corro({alias(), "--lote=yumo", "--importar"}, r))
+        GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    const std::string corto = base.substr(0, 246) + ".xml.pro";
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/" + corto)) << r.salida_std;
+    EXPECT_TRUE(contiene(r.salida_std,
+                         "El nombre '" + nombre + ".pro' no cabe en la carpeta: queda como '" + corto + "'"))
+        << r.salida_std;
+    EXPECT_TRUE(fs::is_empty(entrada));
+    EXPECT_FALSE(fs::exists(temporal + "/Pendientes/yumo/" + nombre));
 }
 
 // File permissions do not depend on the engine: one leg is enough.

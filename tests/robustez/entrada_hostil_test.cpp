@@ -167,7 +167,7 @@ const Caso kCasos[] = {
     {"risas", "yumo", "YUMO", "xml", risas, 0, "Error al leer el XML", true},
     {"entidad externa", "yumo", "YUMO", "xml", externa, 0, "Error al leer el XML", true},
     {"UTF-16 con BOM", "yumo", "YUMO", "xml", [] { return utf16(true); }, 0, "Limpiando temporales", true},
-    {"UTF-16 sin BOM", "yumo", "YUMO", "xml", [] { return utf16(false); }, 0, "Error al leer el XML", true},
+    {"UTF-16 sin BOM", "yumo", "YUMO", "xml", [] { return utf16(false); }, 0, "Limpiando temporales", true},
     {"codificacion mezclada", "yumo", "YUMO", "xml", mezclada, 0, "Limpiando temporales", true},
     {"planilla vacia", "preAlerta", "PREALERTA", "xls", [] { return std::string(); }, 3,
      "No se pudo leer la planilla", false},
@@ -437,6 +437,54 @@ TEST_P(EntradaHostilEnBaseTest, ValorDesbordadoAlConvertirNoSeGraba) {
     ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
     EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='7700000001'"), 0);
     EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero='7700000002'"), 1);
+}
+
+// No rate, no value: a guide in a currency whose rate cannot be had is not saved with a value of
+// 0 dollars; it waits, its file stays pending (also unattended), the service is asked once per
+// run, and the next run, with the rate, saves it converted and finishes the file.
+TEST_P(EntradaHostilEnBaseTest, SinTipoDeCambioLaGuiaEsperaAOtraCorrida) {
+    int pedidos = 0;
+    bool responde = false;
+    jrx::ServidorHttp servicio([&](const std::string&) {
+        ++pedidos;
+        return responde ? jrx::respuesta_http(200, "<?xml version=\"1.0\"?><arbitraje>1.5</arbitraje>")
+                        : jrx::respuesta_http(500, "<error/>");
+    });
+    rez::set_ini("", "CAMBIO", "URL", servicio.base());
+    std::string jrx = muestra("samples/jrx/movimiento_entrada_miami.xml");
+    // 7700000001 comes twice in the sample (two handling units), 7700000002 once.
+    ASSERT_EQ(cambio_en_guia(jrx, "7700000001",
+                             {{"ShipmentDeclaredValue", "100"}, {"DeclaredValueCurrencyCode", "EUR"}}),
+              2);
+    ASSERT_EQ(cambio_en_guia(jrx, "7700000002",
+                             {{"ShipmentDeclaredValue", "100"}, {"DeclaredValueCurrencyCode", "EUR"}}),
+              1);
+    configuro("JRX", "xml");
+    escribo_archivo(entrada + "/eur.xml", jrx);
+
+    Corrida r = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 4) << r.salida_std << r.errores;
+    EXPECT_EQ(pedidos, 1);
+    for (const char* numero : {"7700000001", "7700000002"})
+        EXPECT_TRUE(contiene(r.salida_std,
+                             "Guia: " + std::string(numero) + " no se grabo: sin tipo de cambio para EUR"))
+            << r.salida_std;
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/jrx/eur.xml"));
+    EXPECT_FALSE(fs::exists(temporal + "/Rechazados/eur.xml"));
+    ASSERT_TRUE(db.Connect(parameters_for(engine()), ""));
+    EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero in ('7700000001', '7700000002')"), 0);
+    const int otras = std::stoi(value(db, "select count(*) from CONOCIMIENTOS"));
+    EXPECT_GT(otras, 0);
+
+    responde = true;
+    r = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
+    rez::set_ini("", "CAMBIO", "URL", "");
+    ASSERT_TRUE(r.termino_bien()) << r.errores;
+    EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+    EXPECT_TRUE(fs::exists(temporal + "/Procesados/eur.xml.pro"));
+    EXPECT_EQ(std::stod(value(db, "select ValorFOB from CONOCIMIENTOS where numero='7700000001'")), 150);
+    EXPECT_EQ(std::stoi(value(db, "select count(*) from CONOCIMIENTOS")), otras + 2);
 }
 
 // Texts of workbook cells reach the database without control characters: line breaks as one

@@ -62,9 +62,11 @@ TEST_P(SecretosTest, NiElRegistroNiLosMensajesNiLosArchivosDeSentencias) {
     // The SQLite driver takes any password; the server takes only its own.
     if (engine() == Engine::SQLite) set_ini("", "BASE", "PASS", kClaveBase);
     fs::copy_file(source_path("samples/jrx/movimiento_entrada_madrid.xml"), entrada + "/madrid.xml");
+    fs::copy_file(source_path("samples/jrx/movimiento_entrada_miami.xml"), entrada + "/miami.xml");
     const Corrida bien = corro_programa({alias(), "--lote=jrx", "--importar"}, 300);
     ASSERT_TRUE(bien.termino_bien()) << bien.errores;
-    EXPECT_EQ(bien.salida, 0) << bien.salida_std << bien.errores;
+    // The guide in euros waits for a rate (status 4); the others are saved.
+    EXPECT_EQ(bien.salida, 4) << bien.salida_std << bien.errores;
     EXPECT_NE(bien.salida_std.find("Se genero un error al conectar con"), std::string::npos)
         << bien.salida_std;
     EXPECT_NE(bien.salida_std.find("ingresada correctamente"), std::string::npos) << bien.salida_std;

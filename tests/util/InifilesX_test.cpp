@@ -316,7 +316,7 @@ TEST_F(CleanFolder, RefusesShortNamesWithTheErrorBox) {
     EXPECT_TRUE(fs::exists("abc/queda.txt"));
 }
 
-TEST_F(CleanFolder, DeletesEveryFileButNoFolder) {
+TEST_F(CleanFolder, DeletesEveryPlainFileAndNothingElse) {
     for (std::string sufijo : {"", "/"}) {
         const std::string dir = tmp_ / "trabajo";
         fs::create_directories(dir + "/sub");
@@ -327,14 +327,24 @@ TEST_F(CleanFolder, DeletesEveryFileButNoFolder) {
         chmod((dir + "/solo_lectura.txt").c_str(), 0444);
         write_file(dir + "/sub/queda.xml", "5");
         fs::create_directory_symlink(dir + "/sub", dir + "/enlace_sub");
+        // Things that are not working files: a link to a file elsewhere, a pipe.
+        write_file(tmp_ / "ajeno.txt", "6");
+        fs::create_symlink(tmp_ / "ajeno.txt", dir + "/enlace_archivo");
+        ASSERT_EQ(::mkfifo((dir + "/tubo").c_str(), 0600), 0);
 
-        EXPECT_TRUE(limpio_directorio(dir + sufijo));
+        std::vector<std::string> borrados;
+        EXPECT_TRUE(limpio_directorio(dir + sufijo, &borrados));
         std::vector<std::string> quedan;
         for (const auto& e : fs::directory_iterator(dir))
             quedan.push_back(e.path().filename().string());
         std::sort(quedan.begin(), quedan.end());
-        EXPECT_EQ(quedan, (std::vector<std::string>{"enlace_sub", "sub"})) << "with \"" << sufijo << "\"";
+        EXPECT_EQ(quedan, (std::vector<std::string>{"enlace_archivo", "enlace_sub", "sub", "tubo"}))
+            << "with \"" << sufijo << "\"";
+        std::sort(borrados.begin(), borrados.end());
+        EXPECT_EQ(borrados,
+                  (std::vector<std::string>{".oculto", "a.xml", "sin_extension", "solo_lectura.txt"}));
         EXPECT_TRUE(fs::exists(dir + "/sub/queda.xml"));
+        EXPECT_TRUE(fs::exists(tmp_ / "ajeno.txt"));
         fs::remove_all(dir);
     }
     EXPECT_TRUE(boxes_.errors.empty());

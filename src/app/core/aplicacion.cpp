@@ -3,6 +3,7 @@
 #include "app/core/objetos.h"
 #include "app/core/ref_documentos.h"
 #include "catalogs/diario_tablas.h"
+#include "importers/archivo_tomado.h"
 #include "util/InifilesX.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
@@ -14,6 +15,10 @@
 #include <sstream>
 
 namespace rez {
+
+namespace {
+constexpr std::size_t kMaximoRefDoc = 1024 * 1024;
+} // namespace
 
 std::string alias_de_linea(const std::vector<std::string>& argumentos) {
     std::string alias = "DBCOURIER";
@@ -77,21 +82,26 @@ void Aplicacion::purgo_diario_viejo() {
     const int purgados = purgo_diario(db_, static_cast<int>(std::min(dias, 100000LL)));
     if (purgados > 0)
         principal_.trabajo().muestroDato("Se borraron del diario de importacion " + std::to_string(purgados) +
-                                         " archivos terminados hace mas de " + std::to_string(dias) + " dias");
+                                         " archivos terminados hace mas de " + std::to_string(dias) +
+                                         " dias");
 }
 
 void Aplicacion::cargo_ref_doc() {
     Trabajo& w = principal_.trabajo();
     w.ref_doc.clear();
-    const std::string ruta = carpeta_ref_doc() + "/ref_documentos.txt";
-    std::ifstream in(ruta, std::ios::binary);
-    if (!in) {
+    const std::string carpeta = carpeta_ref_doc();
+    const std::string ruta = carpeta + "/ref_documentos.txt";
+    ArchivoTomado archivo;
+    try {
+        // A few lines of codes: anything larger, or anything but a plain file (a pipe, a link, a
+        // device), is a mistake to be told, not read.
+        archivo = tomo_archivo(carpeta, "ref_documentos.txt", kMaximoRefDoc);
+    } catch (const ArchivoIlegible& e) {
+        if (!e.no_esta()) throw;
         w.muestroDato("No se encontro el archivo de referencia de documentos: " + ruta);
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    w.ref_doc = lineas_ref_doc(bytes.str());
+    w.ref_doc = lineas_ref_doc(archivo.bytes);
     w.muestroDato("Archivo cargado!");
 }
 

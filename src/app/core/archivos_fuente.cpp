@@ -129,6 +129,25 @@ int muevo_sin_reemplazar(const std::string& origen, const std::string& destino, 
     return 0;
 }
 
+std::string nombre_que_cabe(const std::string& nombre, const std::string& numero, const std::string& sufijo,
+                            std::size_t maximo) {
+    std::string base = fs::path(nombre).stem().string();
+    std::string ext = fs::path(nombre).extension().string();
+    // An "extension" as long as a name is part of the name.
+    if (ext.size() > 16) {
+        base = nombre;
+        ext.clear();
+    }
+    const std::size_t cola = numero.size() + ext.size() + sufijo.size();
+    // Nothing sensible to cut: the move says why it cannot.
+    if (base.size() + cola <= maximo || cola >= maximo) return base + numero + ext + sufijo;
+    std::size_t largo = maximo - cola;
+    // Back to the start of a character: never half of one.
+    while (largo > 0 && (static_cast<unsigned char>(base[largo]) & 0xC0) == 0x80)
+        --largo;
+    return base.substr(0, largo) + numero + ext + sufijo;
+}
+
 std::string muevo_sin_pisar(const std::string& origen, const std::string& carpeta, const std::string& nombre,
                             int& error, int* no_borrado, const std::string& sufijo) {
     error = 0;
@@ -137,11 +156,11 @@ std::string muevo_sin_pisar(const std::string& origen, const std::string& carpet
         error = errno;
         return {};
     }
-    const std::string base = fs::path(nombre).stem().string();
-    const std::string ext = fs::path(nombre).extension().string();
+    const long limite = ::pathconf(carpeta.c_str(), _PC_NAME_MAX);
+    const std::size_t maximo = limite > 0 ? static_cast<std::size_t>(limite) : 255;
     for (int n = 0;; ++n) {
         const std::string destino =
-            carpeta + "/" + (n == 0 ? nombre : base + "-" + std::to_string(n) + ext) + sufijo;
+            carpeta + "/" + nombre_que_cabe(nombre, n == 0 ? "" : "-" + std::to_string(n), sufijo, maximo);
         error = muevo_sin_reemplazar(origen, destino, no_borrado);
         if (error == 0) return destino;
         if (error != EEXIST) return {};

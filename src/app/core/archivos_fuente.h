@@ -44,9 +44,15 @@ ArchivosFuente listo_archivos(const std::string& carpeta, const std::string& ext
 // `no_borrado` gets the reason.
 int muevo_sin_reemplazar(const std::string& origen, const std::string& destino, int* no_borrado = nullptr);
 
+// `nombre` with `numero` before its extension and `sufijo` after it, within `maximo` bytes: when
+// it would be longer, the part before the extension is cut at a character's start.
+std::string nombre_que_cabe(const std::string& nombre, const std::string& numero, const std::string& sufijo,
+                            std::size_t maximo);
+
 // Moves `origen` into the folder `carpeta` as `nombre` + `sufijo`, or with "-1", "-2", ... before
-// the extension when that name is taken (a file there is never replaced); `carpeta` is created
-// when missing (one level). The path it got, or "" with `error` set.
+// the extension when that name is taken (a file there is never replaced), shortened when the
+// folder's names cannot be that long; `carpeta` is created when missing (one level). The path
+// it got, or "" with `error` set.
 std::string muevo_sin_pisar(const std::string& origen, const std::string& carpeta, const std::string& nombre,
                             int& error, int* no_borrado = nullptr, const std::string& sufijo = "");
 

@@ -28,6 +28,15 @@ void informo_no_movido(Trabajo& w, const std::string& origen, const std::string&
                   ": " + std::strerror(e));
 }
 
+// A name too long for the folder it went to was shortened: both are said.
+void informo_si_acortado(Trabajo& w, const std::string& nombre, const std::string& sufijo,
+                         const std::string& destino) {
+    const std::string puesto = destino.substr(destino.rfind('/') + 1);
+    if (puesto.size() < nombre.size() + sufijo.size())
+        w.muestroDato("El nombre " + StrQuoted(nombre + sufijo) + " no cabe en la carpeta: queda como " +
+                      StrQuoted(puesto));
+}
+
 double segundos_entre(const timespec& desde, const timespec& hasta) {
     return static_cast<double>(hasta.tv_sec - desde.tv_sec) +
            static_cast<double>(hasta.tv_nsec - desde.tv_nsec) / 1e9;
@@ -103,7 +112,8 @@ std::string rol_de(const ItemManif& m, const ItemConoc& c) {
     const manifiesto& mf = *m.manif;
     const std::string numero = Trim(mf.numero_manif);
     std::string rol = "manifiesto " + (numero.empty() ? std::string("sin numero") : numero) + " del " +
-                      FormatDateTime("yyyy-mm-dd hh:nn:ss", mf.arribo) + " tipo " + std::to_string(mf.tipo_manif);
+                      FormatDateTime("yyyy-mm-dd hh:nn:ss", mf.arribo) + " tipo " +
+                      std::to_string(mf.tipo_manif);
     if (c.es_resto) rol += " resto";
     return rol;
 }
@@ -115,7 +125,8 @@ FichaArchivo CaminoArchivos::empiezo_lectura() {
 }
 
 void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::string& nombre,
-                                     ClaseArchivo clase, const std::string& dir_temp, const TomaDiario& toma) {
+                                     ClaseArchivo clase, const std::string& dir_temp,
+                                     const TomaDiario& toma) {
     ArchivoLeido a;
     a.ficha = en_lectura_;
     a.nombre = nombre;
@@ -154,9 +165,10 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
     }
     w_.ItemC = nullptr;
     w_.ItemCAux = nullptr;
-    const bool manifiestos_nuevos = std::any_of(a.manifiestos.begin(), a.manifiestos.end(), [](const ItemManif* m) {
-        return m->manif->id == 0 && !Trim(m->manif->numero_manif).empty();
-    });
+    const bool manifiestos_nuevos =
+        std::any_of(a.manifiestos.begin(), a.manifiestos.end(), [](const ItemManif* m) {
+            return m->manif->id == 0 && !Trim(m->manif->numero_manif).empty();
+        });
     if (suyas.empty() && !manifiestos_nuevos) {
         creo_carpeta(dir_temp + "/Procesados");
         a_procesados(a.ruta, dir_temp, nombre, a.id_diario);
@@ -174,6 +186,7 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
         const std::string destino = muevo_sin_pisar(a.ruta, pendientes, nombre, e, &no_borrado);
         // Left where it is, it is still this file: the save run moves it from there.
         if (destino.empty()) {
+            sin_mover_ = true;
             informo_no_movido(w_, a.ruta, pendientes, e);
             return;
         }
@@ -249,13 +262,15 @@ void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_t
     const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado);
     rechazados_.push_back(nombre);
     if (destino.empty()) {
-        rechazo_sin_mover_ = true;
+        sin_mover_ = true;
         informo_no_movido(w_, origen, carpeta, e);
-        w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo + " (queda en " + StrQuoted(origen) + ")");
+        w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo + " (queda en " + StrQuoted(origen) +
+                       ")");
         return;
     }
     if (id_diario != 0) diario_.muevo(id_diario, destino);
     punto_de_corte("renombre", nombre + "\t" + carpeta);
+    informo_si_acortado(w_, nombre, "", destino);
     w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
@@ -272,11 +287,15 @@ void CaminoArchivos::a_procesados(const std::string& origen, const std::string& 
     const std::string destino = muevo_sin_pisar(origen, carpeta, nombre, e, &no_borrado, ".pro");
     // A file gone meanwhile has nothing left to move.
     if (destino.empty()) {
-        if (e != ENOENT) informo_no_movido(w_, origen, carpeta, e);
+        if (e != ENOENT) {
+            sin_mover_ = true;
+            informo_no_movido(w_, origen, carpeta, e);
+        }
         return;
     }
     if (id_diario != 0) diario_.muevo(id_diario, destino);
     punto_de_corte("renombre", nombre + "\t" + carpeta);
+    informo_si_acortado(w_, nombre, ".pro", destino);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
 }
 

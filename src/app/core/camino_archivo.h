@@ -89,11 +89,12 @@ public:
     int deshago_lectura();
     // The files sent to Rechazados since the last call of olvido_rechazados, by name.
     const std::vector<std::string>& rechazados() const { return rechazados_; }
-    // Whether a refused file could not be moved to Rechazados since then: it stays where it was.
-    bool rechazo_sin_mover() const { return rechazo_sin_mover_; }
+    // Whether a file could not be moved on its way since then (to Pendientes, Procesados or
+    // Rechazados): it stays where it was, and the run says so in its status.
+    bool alguno_sin_mover() const { return sin_mover_; }
     void olvido_rechazados() {
         rechazados_.clear();
-        rechazo_sin_mover_ = false;
+        sin_mover_ = false;
     }
     // Manifest entries that only a file read in vain created: the save run skips them.
     bool descartado(const ItemManif* m) const;
@@ -126,7 +127,7 @@ private:
     std::vector<ArchivoLeido> leidos_;
     std::vector<const ItemManif*> descartados_;
     std::vector<std::string> rechazados_;
-    bool rechazo_sin_mover_ = false;
+    bool sin_mover_ = false;
     int manifiestos_antes_ = 0;
     FichaArchivo en_lectura_;
     long siguiente_ = 0;

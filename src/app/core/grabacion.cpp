@@ -8,12 +8,12 @@
 #include "db/clase_falla.h"
 #include "db/mecanismos.h"
 #include "model/grabacion_guia.h"
-#include "util/corte_prueba.h"
-#include "util/parada.h"
 #include "util/InifilesX.h"
 #include "util/avance_lectura.h"
+#include "util/corte_prueba.h"
 #include "util/dialogs.h"
 #include "util/funcionesX.h"
+#include "util/parada.h"
 #include "util/text.h"
 
 #include <algorithm>
@@ -29,12 +29,11 @@
 
 namespace rez {
 
-
 bool Principal::importar_guias() {
     camino_.olvido_rechazados();
     // The kinds whose batches filled the collection, also those that found nothing to read.
     const std::set<ClaseArchivo> clases = clases_en_coleccion_;
-    const bool bien = importar_paso() && !camino_.rechazo_sin_mover();
+    const bool bien = importar_paso() && !camino_.alguno_sin_mover();
     const int estado = !bien ? kLoteConError : resumen_.no_grabadas > 0 ? kGuiasSinGrabar : kTodoBien;
     anoto_resumenes(clases, estado, true);
     return bien;
@@ -108,7 +107,8 @@ void Principal::grabo_sin_proteccion() {
                     conocs.quito(j);
                     continue;
                 }
-                if (r == ResultadoGuia::en_espera) en_espera.push_back({&item, c});
+                // Another try within the run only helps a guide another saver held up.
+                if (r == ResultadoGuia::en_espera && c->sin_cambio.empty()) en_espera.push_back({&item, c});
                 ++j;
             }
         }
@@ -149,7 +149,8 @@ void Principal::grabo_sin_proteccion() {
         me_detengo();
     else
         w_.muestroDato("Proceso finalizado");
-    camino_.cierro(resumen_.sin_grabar, rechaza_no_grabados_, detenida_ || !perdida.empty(), !perdida.empty());
+    camino_.cierro(resumen_.sin_grabar, rechaza_no_grabados_, detenida_ || !perdida.empty(),
+                   !perdida.empty());
     if (!perdida.empty()) {
         detenida_ = true;
         throw std::runtime_error("Se perdio la base de datos: " + perdida +
@@ -160,6 +161,12 @@ void Principal::grabo_sin_proteccion() {
 
 ResultadoGuia Principal::grabo_guia(ItemConoc& c) {
     conocImport& guia = *c.conoc;
+    if (!c.sin_cambio.empty()) {
+        // Not the guide's fault nor the file's: the next run, with the rate, saves it.
+        guia.motivo_no_grabada = "sin tipo de cambio para " + c.sin_cambio;
+        anoto_no_grabada(c, false);
+        return ResultadoGuia::en_espera;
+    }
     const std::vector<long long> filas =
         mecanismo_activo("diario") ? camino_.filas_del_diario(c) : std::vector<long long>{};
     // The record of which files the guide came from lands with the guide, or neither does.

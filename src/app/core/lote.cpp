@@ -65,7 +65,7 @@ private:
 
 bool Principal::lote(ClaseArchivo clase) {
     camino_.olvido_rechazados();
-    const bool bien = lote_paso(clase) && !camino_.rechazo_sin_mover();
+    const bool bien = lote_paso(clase) && !camino_.alguno_sin_mover();
     anoto_resumenes({clase}, bien ? kTodoBien : kLoteConError, false);
     return bien;
 }
@@ -146,8 +146,12 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     // A save run since the last batch may have taken blanks out of numbers the look-ups know.
     w_.obj.ManifImp->reviso_numeros();
     w_.muestroDato("Limpiando temporales");
-    limpio_directorio(w_.dir_temp);
+    std::vector<std::string> borrados;
+    limpio_directorio(w_.dir_temp, &borrados);
+    for (const std::string& nombre : borrados)
+        w_.muestroDato("Se borro de la carpeta temporal " + StrQuoted(nombre));
     w_.archivos.clear();
+    w_.cambios_fallidos.clear();
     w_.pantalla.limpio_lista();
     w_.pantalla.limpio_log();
     if (descartadas > 0)
