@@ -247,6 +247,12 @@ ArchivoZip::ArchivoZip(const std::string& ruta, std::string_view bytes) : ruta_(
     // readers would size a buffer by that claim.
     const zip_int64_t partes = zip_get_num_entries(z_, 0);
     for (zip_int64_t i = 0; i < partes; ++i) {
+        // An archive may list millions of parts.
+        if ((i & 0x3FF) == 0 && parada_pedida()) {
+            zip_discard(z_);
+            z_ = nullptr;
+            throw LecturaDetenida();
+        }
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(z_, static_cast<zip_uint64_t>(i), 0, &st) == 0 &&

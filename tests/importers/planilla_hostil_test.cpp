@@ -50,6 +50,9 @@ struct CasoHostil {
 };
 
 const char kCeldaLarga[] = "tiene un texto de más de 32.767 caracteres, más de lo que cabe en una celda";
+const char kDemasiadoAntiguo[] =
+    "el libro está en un formato .xls demasiado antiguo (anterior a 1997) para leerlo: ábralo con su programa "
+    "de planillas y guárdelo de nuevo como .xls 97-2003 o .xlsx";
 
 const CasoHostil kHostiles[] = {
     // 100,000 row groups nested: read without recursion, the rows inside them where they are.
@@ -97,9 +100,9 @@ const CasoHostil kHostiles[] = {
      },
      nullptr},
     // Excel 5.0/95 with formatted texts, small enough to live in the compound file's mini stream.
-    {"xls_95_texto_rico", "xls", nullptr,
-     "el libro está en un formato .xls demasiado antiguo (anterior a 1997) para leerlo: ábralo con su "
-     "programa de planillas y guárdelo de nuevo como .xls 97-2003 o .xlsx"},
+    {"xls_95_texto_rico", "xls", nullptr, kDemasiadoAntiguo},
+    // The same beside a stream of zeros named as the workbooks of 1997 and later keep theirs.
+    {"xls_95_con_workbook_vacio", "xls", nullptr, kDemasiadoAntiguo},
 };
 
 TEST(PlanillasHostiles, CadaUnaSeLeeOSeRechazaConSuMotivo) {
