@@ -122,25 +122,6 @@ int columna_con_error(const Planilla& hoja, int fila, std::span<const int> colum
         if (hoja.celda(fila, c).tipo == TipoCelda::error) return c;
     return 0;
 }
-} // namespace
-
-namespace {
-
-// The workbook of the batch's file, or of the file taken now; null, with its line in the log,
-// when nothing is there under that name any more. Anything else that cannot be taken (a link,
-// a pipe, a folder put in its place) refuses the workbook.
-std::unique_ptr<Planilla> abro_hoja(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
-    if (const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo)) return Planilla::abro(*tomado);
-    ArchivoTomado ahora;
-    try {
-        ahora = tomo_archivo(dir_in, archivo);
-    } catch (const ArchivoIlegible& e) {
-        if (!e.no_esta()) throw error_planilla(dir_in + "/" + archivo, e.motivo());
-        w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
-        return nullptr;
-    }
-    return Planilla::abro(ahora);
-}
 
 // Reads the sheet's rows into guides.
 void leo_filas(Trabajo& w, ItemManif& manif, const Planilla& hoja, const std::string& archivo,
@@ -178,14 +159,32 @@ void proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& 
                       const FuentePlanilla& fuente) {
     atiendo_parada();
     const std::string ruta = dir_in + "/" + archivo;
+    // The batch's file, or the file taken now. Nothing under that name any more is a line in the
+    // log; anything else that cannot be taken (a link, a pipe, a folder put in its place)
+    // refuses the workbook, as bytes that are no workbook do.
+    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
+    ArchivoTomado ahora;
+    std::string intomable;
+    if (!tomado) {
+        try {
+            ahora = tomo_archivo(dir_in, archivo);
+            tomado = &ahora;
+        } catch (const ArchivoIlegible& e) {
+            if (e.no_esta()) {
+                w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
+                return;
+            }
+            intomable = e.motivo();
+        }
+    }
+    w.pantalla.limpio_lista();
+    ItemManif& manif = w.obj.ManifImp->doy_item(fuente.manifiesto, 0, -1);
+    manif.manif->id = w.*(fuente.id_manifiesto);
+    w.ItemM = &manif;
     try {
+        if (!tomado) throw error_planilla(ruta, intomable);
         // The workbook is closed when the sheet has been read, also when a row ends the batch.
-        const std::unique_ptr<Planilla> hoja = abro_hoja(w, dir_in, archivo);
-        if (!hoja) return;
-        w.pantalla.limpio_lista();
-        ItemManif& manif = w.obj.ManifImp->doy_item(fuente.manifiesto, 0, -1);
-        manif.manif->id = w.*(fuente.id_manifiesto);
-        w.ItemM = &manif;
+        const std::unique_ptr<Planilla> hoja = Planilla::abro(*tomado);
         leo_filas(w, manif, *hoja, archivo, fuente);
     } catch (const PlanillaIlegible& e) {
         // The operator's sentence refuses the file; what only a developer reads goes to the log.

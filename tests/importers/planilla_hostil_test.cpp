@@ -103,6 +103,10 @@ const CasoHostil kHostiles[] = {
     {"xls_95_texto_rico", "xls", nullptr, kDemasiadoAntiguo},
     // The same beside a stream of zeros named as the workbooks of 1997 and later keep theirs.
     {"xls_95_con_workbook_vacio", "xls", nullptr, kDemasiadoAntiguo},
+    // A table of shared texts that claims two thousand million: damaged, and what to do.
+    {"xls_sst_corrupto", "xls", nullptr,
+     "está dañado o incompleto: ábralo con su programa de planillas, guárdelo de nuevo y vuelva a ponerlo en la "
+     "carpeta de entrada"},
 };
 
 TEST(PlanillasHostiles, CadaUnaSeLeeOSeRechazaConSuMotivo) {
