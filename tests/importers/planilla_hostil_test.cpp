@@ -148,6 +148,27 @@ TEST(PlanillasHostiles, LoQueNoEsUnArchivoSeRechazaSinSeguirloNiEsperarlo) {
     }
 }
 
+// A workbook a reader library cannot follow is refused with what happened and what to do; the
+// library's own words (its name, its codes, its internals) are kept apart, for the log.
+TEST(PlanillasHostiles, LosMotivosNoHablanComoLasBibliotecas) {
+    for (const char* nombre : {"xlsx_cortado.xlsx", "xls_danado.xls"}) {
+        SCOPED_TRACE(nombre);
+        const std::string ruta = test::source_path("tests/importers/fixtures/planillas/") + nombre;
+        std::string motivo, detalle;
+        try {
+            Planilla::abro(ruta);
+        } catch (const PlanillaIlegible& e) {
+            motivo = e.what();
+            detalle = e.detalle();
+        }
+        EXPECT_NE(motivo.find("dañado"), std::string::npos) << motivo;
+        EXPECT_NE(motivo.find("guárdelo de nuevo"), std::string::npos) << motivo;
+        for (const char* tecnico : {"libzip", "FreeXL", "código", "señal", "::", "proceso de lectura"})
+            EXPECT_EQ(motivo.find(tecnico), std::string::npos) << motivo;
+        EXPECT_FALSE(detalle.empty());
+    }
+}
+
 // An XML spreadsheet of 2003 of one row whose cells are the given Data elements.
 std::string xml_2003(const std::string& nombre, const std::string& celdas) {
     const std::string ruta = test::scratch_folder() + "/" + nombre;

@@ -44,6 +44,8 @@ struct CasoPlanilla {
     const char* mensaje; // a whole line of standard output (status 0), or a text of standard error
     // The guides saved, number and consignee, in number order.
     std::vector<std::vector<std::string>> guias;
+    // What only a developer reads of a refusal, on a log line of its own; null when none.
+    const char* detalle = nullptr;
 };
 
 const CasoPlanilla kCasos[] = {
@@ -57,7 +59,7 @@ const CasoPlanilla kCasos[] = {
     {"xls_95_texto_rico", "xls", 3,
      "el libro está en un formato .xls demasiado antiguo (anterior a 1997) para leerlo: ábralo con su programa "
      "de planillas y guárdelo de nuevo como .xls 97-2003 o .xlsx",
-     {}},
+     {}, "Detalle de la planilla 'a_hostil.xls': versión BIFF 5"},
 };
 
 // Peak memory allowed to a batch of small files, with room for the sanitizers' shadow memory.
@@ -97,6 +99,10 @@ TEST_P(PlanillaHostilTest, CadaLibroSeLeeOSeRechazaConSuMotivoSinColgarseNiCrece
             EXPECT_EQ(lineas_iguales(r.salida_std, c.mensaje), 1) << r.salida_std;
         else
             EXPECT_TRUE(contiene(r.errores, c.mensaje)) << r.errores;
+        if (c.detalle) {
+            EXPECT_EQ(lineas_iguales(r.salida_std, c.detalle), 1) << r.salida_std;
+            EXPECT_FALSE(contiene(r.errores, "versión BIFF")) << r.errores;
+        }
         EXPECT_LT(r.rss_max_kb, kMemoriaMaxKb);
         EXPECT_FALSE(contiene(r.errores, "Sanitizer")) << r.errores;
         // Refused: in Rechazados; read: processed.
