@@ -2,7 +2,9 @@
 // the format itself bounds a sheet to 65536 rows and 256 columns, and FreeXL refuses files
 // that claim more. A damaged file can make FreeXL read outside its own buffers, so it runs in a
 // child process that hands the sheet's cells over a pipe: whatever the file does to the
-// library, the importer gets a message. FreeXL reads logical values as numbers, error values
+// library, the importer gets a message. The child may grow by a fixed allowance over the copy
+// of the importer it starts as, runs for a bounded time, and sends no more cells and text than a
+// workbook read may give. FreeXL reads logical values as numbers, error values
 // and formulas as empty cells; the child finds those cells, and the result each formula was
 // saved with, in the file's records itself. Workbooks of the formats before 1997 are refused.
 #include "importers/planilla_formatos.h"
