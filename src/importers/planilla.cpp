@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <zip.h>
 
@@ -51,10 +52,44 @@ bool es_xml_2003(const std::string& bytes) {
 
 const char kNoEsPlanilla[] = "no es un libro .xls, .xlsx ni .ods";
 
+// Characters of a UTF-8 text (its bytes that do not continue a character).
+std::size_t caracteres(const std::string& s) {
+    std::size_t n = 0;
+    for (char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+
 } // namespace
 
-std::runtime_error error_planilla(const std::string& ruta, const std::string& motivo) {
-    return std::runtime_error("No se pudo leer la planilla " + StrQuoted(ruta) + ": " + motivo);
+PlanillaIlegible error_planilla(const std::string& ruta, const std::string& motivo, const std::string& detalle) {
+    return PlanillaIlegible("No se pudo leer la planilla " + StrQuoted(ruta) + ": " + motivo, detalle);
+}
+
+std::string con_miles(long long n) {
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), ".");
+    return s;
+}
+
+namespace {
+const char kDividala[] = "divídala en archivos más chicos y póngalos en la carpeta de entrada";
+}
+
+std::string motivo_muchas_celdas() {
+    return "tiene más de " + con_miles(Planilla::kMaxCeldasLeidas) +
+           " celdas con datos, más de las que se leen de un archivo: " + kDividala;
+}
+
+std::string motivo_mucho_texto() {
+    return "sus celdas tienen más de " + std::to_string(Planilla::kMaxBytesTexto / (1024 * 1024)) +
+           " MB de texto, más de lo que se lee de un archivo: " + kDividala;
+}
+
+std::string motivo_danado(const std::string& que) {
+    return que + " está dañado o incompleto: " + kGuardeloDeNuevo;
 }
 
 std::unique_ptr<Planilla> abro_planilla(const std::string& ruta, const std::string& bytes) {
@@ -101,13 +136,39 @@ bool serial_iso(std::string_view s, double& out) {
     return true;
 }
 
+int Planilla::repeticiones(int fila) const {
+    if (fila < 1 || fila > filas_) return 1;
+    return std::clamp(repeticiones_de(fila - 1), 1, filas_ - fila + 1);
+}
+
 Celda Planilla::celda(int fila, int columna) const {
     if (fila < 1 || fila > filas_ || columna < 1) return {};
     avance_en_fila(fila, filas_);
     Celda c = leo_celda(fila - 1, columna - 1);
+    if (c.texto.size() > static_cast<std::size_t>(kMaxCaracteresCelda) && caracteres(c.texto) > kMaxCaracteresCelda)
+        throw error_planilla(ruta_, "la celda " + letras_columna(columna) + std::to_string(fila) +
+                                        " tiene un texto de más de " + con_miles(kMaxCaracteresCelda) +
+                                        " caracteres, más de lo que cabe en una celda: el archivo no es "
+                                        "una planilla que se pueda leer; pida al remitente que lo envíe de nuevo");
+    cuento(fila, columna, c);
     // Line breaks typed in a cell become blanks, and no other control character goes on.
     if (!c.texto.empty()) c.texto = limpio_texto_celda(c.texto);
     return c;
+}
+
+void Planilla::cuento(int fila, int columna, const Celda& c) const {
+    if (c.tipo == TipoCelda::vacia) return;
+    if (fila != fila_contada_) {
+        fila_contada_ = fila;
+        columnas_contadas_.assign(columnas_contadas_.size(), false);
+    }
+    const std::size_t i = static_cast<std::size_t>(columna);
+    if (i >= columnas_contadas_.size()) columnas_contadas_.resize(i + 1);
+    if (columnas_contadas_[i]) return;
+    columnas_contadas_[i] = true;
+    bytes_leidos_ += static_cast<long long>(c.texto.size());
+    if (++celdas_leidas_ > kMaxCeldasLeidas) throw error_planilla(ruta_, motivo_muchas_celdas());
+    if (bytes_leidos_ > kMaxBytesTexto) throw error_planilla(ruta_, motivo_mucho_texto());
 }
 
 std::runtime_error Planilla::error_de_celda(int fila, int columna, const std::string& falta,
@@ -177,24 +238,29 @@ ArchivoZip::ArchivoZip(const std::string& ruta, std::string_view bytes) : ruta_(
     if (fuente) z_ = zip_open_from_source(fuente, ZIP_RDONLY, &error);
     if (!z_) {
         if (fuente) zip_source_free(fuente);
-        std::string motivo =
-            std::string("el archivo comprimido está dañado (") + zip_error_strerror(&error) + ")";
+        const std::string detalle = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw error_planilla(ruta, motivo);
+        throw error_planilla(ruta, motivo_danado("el archivo comprimido"), "libzip: " + detalle);
     }
     zip_error_fini(&error);
     // A part that claims more compressed bytes than the whole archive holds is damaged; some
     // readers would size a buffer by that claim.
     const zip_int64_t partes = zip_get_num_entries(z_, 0);
     for (zip_int64_t i = 0; i < partes; ++i) {
+        // An archive may list millions of parts.
+        if ((i & 0x3FF) == 0 && parada_pedida()) {
+            zip_discard(z_);
+            z_ = nullptr;
+            throw LecturaDetenida();
+        }
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(z_, static_cast<zip_uint64_t>(i), 0, &st) == 0 &&
             (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > static_cast<zip_uint64_t>(bytes.size())) {
             zip_discard(z_);
             z_ = nullptr;
-            throw error_planilla(
-                ruta, "el archivo comprimido está dañado (una parte dice ocupar más que el archivo)");
+            throw error_planilla(ruta, "el archivo comprimido está dañado (una parte dice ocupar más que el archivo): " +
+                                           std::string(kGuardeloDeNuevo));
         }
     }
 }
@@ -219,12 +285,12 @@ bool ArchivoZip::leo(const std::string& nombre, std::string& bytes) const {
     zip_stat_init(&st);
     if (zip_stat(z_, nombre.c_str(), ZIP_FL_NOCASE, &st) != 0) return false;
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_INDEX))
-        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " no se puede leer");
+        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " no se puede leer: " + kGuardeloDeNuevo);
     if (st.size > static_cast<zip_uint64_t>(Planilla::kMaxBytesParte))
         throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " es demasiado grande (más de " +
                                         std::to_string(Planilla::kMaxBytesParte / (1024 * 1024)) + " MB)");
     zip_file_t* f = zip_fopen_index(z_, st.index, 0);
-    if (!f) throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " no se puede leer");
+    if (!f) throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " no se puede leer: " + kGuardeloDeNuevo);
     bytes.assign(static_cast<std::size_t>(st.size), '\0');
     zip_int64_t n = bytes.empty() ? 0 : zip_fread(f, bytes.data(), st.size);
     // One more byte tells an entry that holds more than it declares.
@@ -232,7 +298,7 @@ bool ArchivoZip::leo(const std::string& nombre, std::string& bytes) const {
     zip_int64_t mas = n == static_cast<zip_int64_t>(st.size) ? zip_fread(f, &extra, 1) : 0;
     zip_fclose(f);
     if (n != static_cast<zip_int64_t>(st.size) || mas != 0)
-        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " está dañada");
+        throw error_planilla(ruta_, "la parte " + StrQuoted(nombre) + " está dañada: " + kGuardeloDeNuevo);
     return true;
 }
 

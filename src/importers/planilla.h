@@ -1,18 +1,35 @@
 // The workbook reader of the spreadsheet sources: opens a workbook read-only, takes its first
 // worksheet and answers the used rows and each cell as text or as a number. The format is told
-// by the file's content, never by its name: .xls (FreeXL), .xlsx (its zip parts read directly),
-// .ods and the XML spreadsheet of 2003 (liborcus).
+// by the file's content, never by its name: .xls (FreeXL, in a child process), .xlsx and .ods
+// (their zip parts read directly) and the XML spreadsheet of 2003 (read directly). The work of a
+// read is bounded whatever the file holds: no walk recurses on the depth of its elements, a
+// cell's text and the cells and text of a whole workbook have their limits, and a row written
+// once with a repeat count is read once.
 #pragma once
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace rez {
 
 struct ArchivoTomado;
 
 enum class TipoCelda { vacia, texto, numero, fecha, logico, error };
+
+// A workbook that cannot be read: "No se pudo leer la planilla 'carpeta/nombre': motivo", in
+// words an operator can act on. What only a developer would read (a reader library's message,
+// a code) is kept apart, for the log.
+class PlanillaIlegible : public std::runtime_error {
+public:
+    PlanillaIlegible(const std::string& mensaje, std::string detalle)
+        : std::runtime_error(mensaje), detalle_(std::move(detalle)) {}
+    const std::string& detalle() const { return detalle_; }
+
+private:
+    std::string detalle_;
+};
 
 struct Celda {
     TipoCelda tipo = TipoCelda::vacia;
@@ -28,6 +45,11 @@ public:
     static constexpr int kMaxFilas = 1048576;
     // The most bytes of one part of a workbook that are decompressed and parsed.
     static constexpr long long kMaxBytesParte = 64LL * 1024 * 1024;
+    // The most characters a spreadsheet cell holds: a longer text is no cell any program wrote.
+    static constexpr int kMaxCaracteresCelda = 32767;
+    // What one workbook may give: cells with data read, and the bytes of their texts.
+    static constexpr long long kMaxCeldasLeidas = 1000000;
+    static constexpr long long kMaxBytesTexto = 256LL * 1024 * 1024;
 
     // Reads the bytes taken of a file (importers/archivo_tomado.h), and nothing else, and takes
     // their first worksheet; messages name carpeta/nombre. Bytes that cannot be read as a
@@ -47,7 +69,13 @@ public:
     // row the workbook declares in use), 0 for an empty sheet.
     int filas() const { return filas_; }
 
-    // The cell at 1-based (fila, columna); outside the sheet it is empty.
+    // How many rows, from `fila` on, are one row the workbook wrote once with a repeat count
+    // (1 for a row written as itself): whoever reads rows reads it once.
+    int repeticiones(int fila) const;
+
+    // The cell at 1-based (fila, columna); outside the sheet it is empty. A text longer than
+    // kMaxCaracteresCelda, and a read past the workbook's limits (kMaxCeldasLeidas cells with
+    // data, kMaxBytesTexto of text), raise PlanillaIlegible.
     Celda celda(int fila, int columna) const;
     // The cell as text, untrimmed: a number (or a date's serial, or a logical value's 1 or 0)
     // as its shortest decimal text with a point and up to 15 significant digits ("1234567890",
@@ -64,15 +92,24 @@ protected:
     explicit Planilla(std::string ruta) : ruta_(std::move(ruta)) {}
     // The cell at 0-based (fila, columna), both within the sheet's limits.
     virtual Celda leo_celda(int fila, int columna) const = 0;
+    // The rows from 0-based `fila` on that repeat it.
+    virtual int repeticiones_de(int /*fila*/) const { return 1; }
 
     int filas_ = 0;
 
 private:
+    // Counts a cell read against the workbook's limits; a cell read again is not counted twice.
+    void cuento(int fila, int columna, const Celda& c) const;
     std::runtime_error error_de_celda(int fila, int columna, const std::string& falta,
                                       const std::string& texto) const;
     const Celda& finita(const Celda& c, int fila, int columna) const;
 
     std::string ruta_;
+    mutable long long celdas_leidas_ = 0;
+    mutable long long bytes_leidos_ = 0;
+    // The cells of the row read last that were counted already: rows are read one after another.
+    mutable int fila_contada_ = 0;
+    mutable std::vector<bool> columnas_contadas_; // by column; only columns with data get here
 };
 
 } // namespace rez

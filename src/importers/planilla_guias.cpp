@@ -2,14 +2,15 @@
 
 #include "importers/archivo_tomado.h"
 #include "importers/guia_registrada.h"
+#include "importers/planilla_formatos.h"
 #include "util/fechas.h"
 #include "util/funcionesX.h"
 #include "util/parada.h"
 #include "util/text.h"
 
 #include <clocale>
+#include <new>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace rez {
 
@@ -18,11 +19,6 @@ namespace {
 // The days a date can be: 0001-01-01 to 9999-12-31.
 constexpr double kPrimerDia = -693593;
 constexpr double kUltimoDia = 2958465;
-
-bool existe_archivo(const std::string& ruta) {
-    struct stat st {};
-    return ::stat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::string& archivo,
                 const FuentePlanilla& fuente) {
@@ -126,37 +122,27 @@ int columna_con_error(const Planilla& hoja, int fila, std::span<const int> colum
         if (hoja.celda(fila, c).tipo == TipoCelda::error) return c;
     return 0;
 }
-} // namespace
 
-Lectura proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
-                         const FuentePlanilla& fuente) {
-    atiendo_parada();
-    const std::string ruta = dir_in + "/" + archivo;
-    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
-    if (!tomado && !existe_archivo(ruta)) {
-        w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
-        return Lectura::omitido("no esta en la carpeta");
-    }
-    w.pantalla.limpio_lista();
-
-    ItemManif& manif = w.obj.ManifImp->doy_item(fuente.manifiesto, 0, -1);
-    manif.manif->id = w.*(fuente.id_manifiesto);
-    w.ItemM = &manif;
-
-    // The workbook is closed when the sheet has been read, also when a row ends the batch.
-    const std::unique_ptr<Planilla> hoja = tomado ? Planilla::abro(*tomado) : Planilla::abro(ruta);
-    const int filas = hoja->filas();
-    for (int r = 2; r <= filas; ++r) {
-        const std::string guia = Trim(hoja->texto(r, fuente.columna_guia));
-        if (guia.empty() && hoja->celda(r, fuente.columna_guia).tipo != TipoCelda::error) continue;
+// Reads the sheet's rows into guides.
+void leo_filas(Trabajo& w, ItemManif& manif, const Planilla& hoja, const std::string& archivo,
+               const FuentePlanilla& fuente) {
+    const int filas = hoja.filas();
+    for (int r = 2, repite = 1; r <= filas; r += repite) {
+        // A row written once with a repeat count gives what it gives once: it is read once.
+        repite = hoja.repeticiones(r);
+        const std::string guia = Trim(hoja.texto(r, fuente.columna_guia));
+        if (guia.empty() && hoja.celda(r, fuente.columna_guia).tipo != TipoCelda::error) continue;
+        if (repite > 1)
+            w.muestroDato("Fila " + std::to_string(r) + " de " + archivo + ": la fila se repite " +
+                          std::to_string(repite) + " veces; se lee una sola vez");
         // An error value is no data: the row never becomes a guide, and the batch goes on.
-        if (const int c = columna_con_error(*hoja, r, fuente.columnas)) {
+        if (const int c = columna_con_error(hoja, r, fuente.columnas)) {
             w.muestroDato("Fila " + std::to_string(r) + " de " + archivo +
                           ": celda con error en la columna " + std::to_string(c));
             continue;
         }
         FilaPlanilla f;
-        fuente.leo_fila(*hoja, r, archivo, f);
+        fuente.leo_fila(hoja, r, archivo, f);
         f.numero = numero_guia(w, guia);
         if (manif.conocs->existe(f.numero)) {
             w.ItemC = manif.conocs->doy_item(f.numero, 0);
@@ -164,6 +150,61 @@ Lectura proceso_planilla(Trabajo& w, const std::string& dir_in, const std::strin
             continue;
         }
         nueva_guia(w, manif, f, archivo, fuente);
+    }
+}
+
+} // namespace
+
+Lectura proceso_planilla(Trabajo& w, const std::string& dir_in, const std::string& archivo,
+                         const FuentePlanilla& fuente) {
+    atiendo_parada();
+    const std::string ruta = dir_in + "/" + archivo;
+    // The batch's file, or the file taken now. Nothing under that name any more, or a link, a
+    // pipe or a folder put in its place, is left alone with a line in the log, as the XML
+    // readers do; a file that cannot be read refuses the workbook, as bytes that are no workbook do.
+    const ArchivoTomado* tomado = tomado_por_el_lote(w, dir_in, archivo);
+    ArchivoTomado ahora;
+    std::string intomable;
+    if (!tomado) {
+        try {
+            ahora = tomo_archivo(dir_in, archivo);
+            tomado = &ahora;
+        } catch (const ArchivoIlegible& e) {
+            if (e.no_esta()) {
+                w.muestroDato("No se pudo obtener el archivo: " + StrQuoted(archivo));
+                return Lectura::omitido("no esta en la carpeta");
+            }
+            if (e.causa() == ArchivoIlegible::Causa::no_es_archivo) {
+                w.muestroDato(e.what());
+                return Lectura::omitido(e.motivo());
+            }
+            intomable = e.motivo();
+        }
+    }
+    w.pantalla.limpio_lista();
+    ItemManif& manif = w.obj.ManifImp->doy_item(fuente.manifiesto, 0, -1);
+    manif.manif->id = w.*(fuente.id_manifiesto);
+    w.ItemM = &manif;
+    try {
+        if (!tomado) throw error_planilla(ruta, intomable);
+        // The workbook is closed when the sheet has been read, also when a row ends the batch.
+        const std::unique_ptr<Planilla> hoja = Planilla::abro(*tomado);
+        leo_filas(w, manif, *hoja, archivo, fuente);
+    } catch (const PlanillaIlegible& e) {
+        // The operator's sentence refuses the file; what only a developer reads goes to the log.
+        if (!e.detalle().empty())
+            w.muestroDato("Detalle de la planilla " + StrQuoted(archivo) + ": " + e.detalle());
+        throw;
+    } catch (const std::bad_alloc&) {
+        w.muestroDato("Detalle de la planilla " + StrQuoted(archivo) + ": std::bad_alloc");
+        throw error_planilla(ruta, kSinMemoria);
+    } catch (const std::runtime_error&) {
+        // A stop, the database's own errors and the reasons of a cell, already in words.
+        throw;
+    } catch (const std::exception& e) {
+        // A library's internals: a structure of the file it could not follow.
+        w.muestroDato("Detalle de la planilla " + StrQuoted(archivo) + ": " + e.what());
+        throw error_planilla(ruta, motivo_danado());
     }
     return {};
 }

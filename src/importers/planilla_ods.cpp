@@ -1,6 +1,7 @@
 // .ods workbooks read straight from their content part. What it follows: the first table of
 // the spreadsheet, rows and cells with their repeat counts (a row repeated a million times is
-// kept once), rows inside header and group elements, covered cells, and each cell's value type:
+// kept once, and answered as one row with its repeat count), rows inside header and group
+// elements however deep, covered cells, and each cell's value type:
 // numbers, percentages and currencies, dates and times (written as calendar dates and
 // durations, so the same in every date system), logical values, error results, and texts made
 // of paragraphs, runs of blanks, tabs and line breaks.
@@ -21,9 +22,6 @@ namespace rez {
 
 namespace {
 
-// The most characters one cell's text takes: a cell made of runs of blanks could otherwise
-// ask for far more memory than the workbook holds.
-constexpr std::size_t kMaxTextoCelda = 1024 * 1024;
 // Columns of the widest sheet.
 constexpr long long kMaxColumnas = 16384;
 // Spans inside spans deeper than this are not text anyone typed.
@@ -46,33 +44,44 @@ std::string_view valor(pugi::xml_node n, const char* nombre) {
 }
 
 // A repeat count: 1 when absent or not a number, never more than `maximo`.
-long long repeticiones(pugi::xml_node n, const char* nombre, long long maximo) {
+long long cuenta_de(pugi::xml_node n, const char* nombre, long long maximo) {
     long long r = 0;
     if (!entero_acotado(valor(n, nombre), maximo, r)) return 1;
     return std::max(r, 1LL);
 }
 
-void agrego(std::string& texto, std::string_view parte) {
-    if (texto.size() < kMaxTextoCelda) texto.append(parte.substr(0, kMaxTextoCelda - texto.size()));
-}
-
 // The characters a paragraph's content stands for: its text, a run of blanks for text:s, a
-// tab, a line break, and the text inside spans and links (nested a few levels at most).
-void texto_de(pugi::xml_node n, std::string& texto, int profundidad = 0) {
-    for (pugi::xml_node h = n.first_child(); h && texto.size() < kMaxTextoCelda; h = h.next_sibling()) {
+// tab, a line break, and the text inside spans and links (nested a few levels at most). Walked
+// without recursion, and no further than a cell's text may reach.
+void texto_de(pugi::xml_node parrafo, std::string& texto) {
+    int profundidad = 0;
+    pugi::xml_node h = parrafo.first_child();
+    while (h && texto.size() < kTopeBytesCelda) {
+        bool entro = false;
         if (h.type() == pugi::node_pcdata || h.type() == pugi::node_cdata) {
-            agrego(texto, h.value());
+            agrego_acotado(texto, h.value());
         } else if (es(h, "s")) {
-            const long long blancos = repeticiones(h, "text:c", static_cast<long long>(kMaxTextoCelda));
-            agrego(texto, std::string(static_cast<std::size_t>(blancos), ' '));
+            const long long blancos = cuenta_de(h, "text:c", static_cast<long long>(kTopeBytesCelda));
+            agrego_acotado(texto, std::string(static_cast<std::size_t>(blancos), ' '));
         } else if (es(h, "tab")) {
-            agrego(texto, "\t");
+            agrego_acotado(texto, "\t");
         } else if (es(h, "line-break")) {
-            agrego(texto, "\n");
+            agrego_acotado(texto, "\n");
         } else if (h.type() == pugi::node_element && !es(h, "note") && !es(h, "annotation") &&
-                   profundidad < kMaxAnidado) {
-            texto_de(h, texto, profundidad + 1);
+                   profundidad < kMaxAnidado && h.first_child()) {
+            entro = true;
         }
+        if (entro) {
+            h = h.first_child();
+            ++profundidad;
+            continue;
+        }
+        // The next node: a sibling, or the sibling of the nearest enclosing span that has one.
+        while (!h.next_sibling() && profundidad > 0) {
+            h = h.parent();
+            --profundidad;
+        }
+        h = h.next_sibling();
     }
 }
 
@@ -82,7 +91,7 @@ std::string texto_de_celda(pugi::xml_node celda) {
     bool primero = true;
     for (pugi::xml_node p = celda.first_child(); p; p = p.next_sibling()) {
         if (!es(p, "p") && !es(p, "h")) continue;
-        if (!primero) agrego(texto, "\n");
+        if (!primero) agrego_acotado(texto, "\n");
         primero = false;
         texto_de(p, texto);
     }
@@ -189,24 +198,25 @@ public:
                         if (es(t, "table")) hoja = t;
         }
         if (!hoja) throw error_planilla(ruta, "el libro no tiene hojas");
-        long long fila = 0;
-        indexo_filas(hoja, fila);
+        indexo_filas(hoja);
     }
 
 protected:
     Celda leo_celda(int fila, int columna) const override {
-        auto f = std::upper_bound(filas_hoja_.begin(), filas_hoja_.end(), fila,
-                                  [](int a, const FilaHoja& b) { return a < b.primera; });
-        if (f == filas_hoja_.begin()) return {};
-        --f;
-        if (fila >= f->primera + f->cantidad) return {};
+        const FilaHoja* f = fila_de(fila);
+        if (!f) return {};
         long long col = 0;
         for (pugi::xml_node c = f->nodo.first_child(); c && col <= columna; c = c.next_sibling()) {
             if (!es(c, "table-cell") && !es(c, "covered-table-cell")) continue;
-            col += repeticiones(c, "table:number-columns-repeated", kMaxColumnas);
+            col += cuenta_de(c, "table:number-columns-repeated", kMaxColumnas);
             if (columna < col) return es(c, "table-cell") ? decodifico(c) : Celda{};
         }
         return {};
+    }
+
+    int repeticiones_de(int fila) const override {
+        const FilaHoja* f = fila_de(fila);
+        return f ? f->primera + f->cantidad - fila : 1;
     }
 
 private:
@@ -217,24 +227,46 @@ private:
         pugi::xml_node nodo;
     };
 
-    // The rows of the table, also those inside header rows and row groups; `fila` is the
-    // number of the next row.
-    void indexo_filas(pugi::xml_node padre, long long& fila) {
-        for (pugi::xml_node r = padre.first_child(); r && fila < kMaxFilas; r = r.next_sibling()) {
+    // The rows of the table, also those inside header rows and row groups, nested as deep as
+    // the file nests them: walked without recursion.
+    void indexo_filas(pugi::xml_node hoja) {
+        long long fila = 0; // 0-based number of the next row
+        int profundidad = 0;
+        long long vistos = 0;
+        pugi::xml_node r = hoja.first_child();
+        while (r && fila < kMaxFilas) {
+            if ((++vistos & 0x3FF) == 0) atiendo_parada();
             if (es(r, "table-header-rows") || es(r, "table-rows") || es(r, "table-row-group")) {
-                indexo_filas(r, fila);
-                continue;
+                if (r.first_child()) {
+                    r = r.first_child();
+                    ++profundidad;
+                    continue;
+                }
+            } else if (es(r, "table-row")) {
+                atiendo_parada();
+                const long long cantidad =
+                    std::min(cuenta_de(r, "table:number-rows-repeated", kMaxFilas), kMaxFilas - fila);
+                if (con_datos(r)) {
+                    filas_hoja_.push_back({static_cast<int>(fila), static_cast<int>(cantidad), r});
+                    filas_ = static_cast<int>(fila + cantidad);
+                }
+                fila += cantidad;
             }
-            if (!es(r, "table-row")) continue;
-            atiendo_parada();
-            const long long cantidad =
-                std::min(repeticiones(r, "table:number-rows-repeated", kMaxFilas), kMaxFilas - fila);
-            if (con_datos(r)) {
-                filas_hoja_.push_back({static_cast<int>(fila), static_cast<int>(cantidad), r});
-                filas_ = static_cast<int>(fila + cantidad);
+            while (!r.next_sibling() && profundidad > 0) {
+                r = r.parent();
+                --profundidad;
             }
-            fila += cantidad;
+            r = r.next_sibling();
         }
+    }
+
+    // The run of rows holding data that `fila` (0-based) is part of, null when none.
+    const FilaHoja* fila_de(int fila) const {
+        auto f = std::upper_bound(filas_hoja_.begin(), filas_hoja_.end(), fila,
+                                  [](int a, const FilaHoja& b) { return a < b.primera; });
+        if (f == filas_hoja_.begin()) return nullptr;
+        --f;
+        return fila < f->primera + f->cantidad ? &*f : nullptr;
     }
 
     static bool con_datos(pugi::xml_node fila) {

@@ -2,7 +2,9 @@
 // the format itself bounds a sheet to 65536 rows and 256 columns, and FreeXL refuses files
 // that claim more. A damaged file can make FreeXL read outside its own buffers, so it runs in a
 // child process that hands the sheet's cells over a pipe: whatever the file does to the
-// library, the importer gets a message. FreeXL reads logical values as numbers, error values
+// library, the importer gets a message. The child may grow by a fixed allowance over the copy
+// of the importer it starts as, runs for a bounded time, and sends no more cells and text than a
+// workbook read may give. FreeXL reads logical values as numbers, error values
 // and formulas as empty cells; the child finds those cells, and the result each formula was
 // saved with, in the file's records itself. Workbooks of the formats before 1997 are refused.
 #include "importers/planilla_formatos.h"
@@ -30,18 +32,17 @@ namespace rez {
 
 namespace {
 
+// What an operator is told of a FreeXL refusal; the code itself goes to the log.
 std::string motivo_freexl(int rc) {
     switch (rc) {
-    case FREEXL_FILE_NOT_FOUND:
-        return "el archivo no existe";
     case FREEXL_INSUFFICIENT_MEMORY:
-        return "no hay memoria suficiente para leerla";
+        return kSinMemoria;
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return "el archivo no contiene un libro";
+        return std::string("el archivo no contiene un libro de planillas: ") + kGuardeloDeNuevo;
     case FREEXL_CRAFTED_FILE:
-        return "el archivo está dañado o fue alterado";
+        return std::string("el archivo está dañado o fue alterado: ") + kGuardeloDeNuevo;
     default:
-        return "el archivo .xls está dañado (código " + std::to_string(rc) + ")";
+        return motivo_danado("el archivo .xls");
     }
 }
 
@@ -64,12 +65,16 @@ bool serial_de(std::string_view s, int tipo, double& out) {
     return true;
 }
 
-// What the child sends: a header, then the non-empty cells in row order, then an end mark.
+// What the child sends: a header, then the non-empty cells in row order, then an end mark, or
+// the mark of a sheet past the limits of a workbook read and which limit it passed.
 enum class Resultado : std::uint8_t { leida, error_freexl, protegida, sin_hojas, antigua };
 constexpr std::uint32_t kFinDeCeldas = 0xFFFFFFFFu;
+constexpr std::uint32_t kPasaLimite = 0xFFFFFFFEu;
+enum class Limite : std::uint8_t { celdas, texto };
 // More than any .xls sheet of 65536 x 256 cells with short texts holds.
 constexpr std::size_t kMaxDatosHijo = 512u * 1024 * 1024;
-constexpr int kEsperaHijo = 60;
+// FreeXL reads a whole sheet of the largest size in a few seconds.
+constexpr LimitesHijo kLimitesHijo{kMaxDatosHijo, 60, 180, 1024u * 1024 * 1024};
 const char kFormatoAntiguo[] =
     "el libro está en un formato .xls demasiado antiguo (anterior a 1997) para leerlo: "
     "ábralo con su programa de planillas y guárdelo de nuevo como .xls 97-2003 o .xlsx";
@@ -112,7 +117,7 @@ Celda celda_de(const FreeXL_CellValue& v) {
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
         c.tipo = TipoCelda::texto;
-        c.texto = v.value.text_value ? v.value.text_value : "";
+        c.texto = acotado(v.value.text_value ? v.value.text_value : "");
         break;
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
@@ -121,7 +126,7 @@ Celda celda_de(const FreeXL_CellValue& v) {
             c.tipo = TipoCelda::fecha;
         } else {
             c.tipo = TipoCelda::texto;
-            c.texto = v.value.text_value ? v.value.text_value : "";
+            c.texto = acotado(v.value.text_value ? v.value.text_value : "");
         }
         break;
     default:
@@ -201,6 +206,12 @@ void envio_hoja(const std::string& bytes, const std::string& ruta, int fd) {
     envio.pongo(static_cast<std::int32_t>(0));
     envio.pongo(static_cast<std::uint32_t>(filas));
     envio.pongo(static_cast<std::uint16_t>(columnas));
+    long long celdas = 0, bytes_texto = 0;
+    auto paso_limite = [&](Limite l) {
+        envio.pongo(kPasaLimite);
+        envio.pongo(l);
+        freexl_close(h);
+    };
     for (unsigned int f = 0; f < filas; ++f) {
         // A stop reaches the child too when the signal went to the whole process group.
         atiendo_parada();
@@ -217,6 +228,10 @@ void envio_hoja(const std::string& bytes, const std::string& ruta, int fd) {
                 c = celda_de(v);
             }
             if (c.tipo == TipoCelda::vacia) continue;
+            // The parent would hold every cell sent: no more than a workbook read may give.
+            if (++celdas > Planilla::kMaxCeldasLeidas) return paso_limite(Limite::celdas);
+            bytes_texto += static_cast<long long>(c.texto.size());
+            if (bytes_texto > Planilla::kMaxBytesTexto) return paso_limite(Limite::texto);
             envio.pongo(static_cast<std::uint32_t>(f));
             envio.pongo(static_cast<std::uint16_t>(col));
             envio.pongo(static_cast<std::uint8_t>(c.tipo));
@@ -257,30 +272,38 @@ class PlanillaXls : public Planilla {
 public:
     PlanillaXls(const std::string& ruta, const std::string& bytes) : Planilla(ruta) {
         const CopiaEnMemoria copia(ruta, bytes);
-        SalidaHijo hijo = corro_en_proceso_hijo([&](int fd) { envio_hoja(bytes, copia.ruta(), fd); },
-                                                kMaxDatosHijo, kEsperaHijo);
-        // A child cut short by a stop is no damage of the file.
-        atiendo_parada();
-        if (!hijo.completa) throw error_planilla(ruta, "el archivo .xls está dañado: " + hijo.motivo);
+        // A stop kills the child and raises LecturaDetenida: no damage of the file.
+        SalidaHijo hijo =
+            corro_en_proceso_hijo([&](int fd) { envio_hoja(bytes, copia.ruta(), fd); }, kLimitesHijo);
+        if (!hijo.completa)
+            throw error_planilla(ruta,
+                                 "el archivo .xls está dañado o no se pudo leer en los límites de memoria y de "
+                                 "tiempo de una planilla: " +
+                                     std::string(kGuardeloDeNuevo) + ", mejor como .xlsx",
+                                 hijo.motivo);
+        const PlanillaIlegible danado = error_planilla(ruta, motivo_danado("el archivo .xls"),
+                                                       "la salida del proceso de lectura no se entiende");
         Recibo r(hijo.datos);
         Resultado resultado{};
         std::int32_t rc = 0;
-        if (!r.tomo(resultado) || !r.tomo(rc)) throw error_planilla(ruta, "el archivo .xls está dañado");
+        if (!r.tomo(resultado) || !r.tomo(rc)) throw danado;
         switch (resultado) {
         case Resultado::leida:
             break;
         case Resultado::protegida:
-            throw error_planilla(ruta, "está protegida con contraseña");
+            throw error_planilla(ruta, "está protegida con contraseña: quítele la contraseña con su programa de "
+                                       "planillas y guárdela de nuevo");
         case Resultado::sin_hojas:
-            throw error_planilla(ruta, "no tiene hojas");
+            // Every workbook holds a sheet: FreeXL found none where the file's own lists are damaged.
+            throw error_planilla(ruta, motivo_danado("el archivo .xls"), "FreeXL no encontró hojas");
         case Resultado::antigua:
-            throw error_planilla(ruta, kFormatoAntiguo);
+            throw error_planilla(ruta, kFormatoAntiguo, "versión BIFF " + std::to_string(rc));
         default:
-            throw error_planilla(ruta, motivo_freexl(rc));
+            throw error_planilla(ruta, motivo_freexl(rc), "FreeXL: código " + std::to_string(rc));
         }
         std::uint32_t filas = 0;
         std::uint16_t columnas = 0;
-        if (!r.tomo(filas) || !r.tomo(columnas)) throw error_planilla(ruta, "el archivo .xls está dañado");
+        if (!r.tomo(filas) || !r.tomo(columnas)) throw danado;
         // FreeXL counts rows from the first one, so its count is the last row in use.
         filas_ = static_cast<int>(std::min<std::uint32_t>(filas, kMaxFilas));
         columnas_ = columnas;
@@ -288,16 +311,20 @@ public:
             std::uint32_t f = 0;
             std::uint16_t col = 0;
             std::uint8_t tipo = 0;
-            if (!r.tomo(f)) throw error_planilla(ruta, "el archivo .xls está dañado");
+            if (!r.tomo(f)) throw danado;
             if (f == kFinDeCeldas) break;
+            if (f == kPasaLimite) {
+                Limite l{};
+                if (!r.tomo(l)) throw danado;
+                throw error_planilla(ruta, l == Limite::celdas ? motivo_muchas_celdas() : motivo_mucho_texto());
+            }
             Celda c;
-            if (!r.tomo(col) || !r.tomo(tipo)) throw error_planilla(ruta, "el archivo .xls está dañado");
-            if (tipo > static_cast<std::uint8_t>(TipoCelda::error))
-                throw error_planilla(ruta, "el archivo .xls está dañado");
+            if (!r.tomo(col) || !r.tomo(tipo)) throw danado;
+            if (tipo > static_cast<std::uint8_t>(TipoCelda::error)) throw danado;
             c.tipo = static_cast<TipoCelda>(tipo);
             const bool ok = c.tipo == TipoCelda::texto || c.tipo == TipoCelda::error ? r.tomo_texto(c.texto)
                                                                                      : r.tomo(c.numero);
-            if (!ok) throw error_planilla(ruta, "el archivo .xls está dañado");
+            if (!ok) throw danado;
             claves_.push_back(clave(f, col));
             celdas_.push_back(std::move(c));
         }

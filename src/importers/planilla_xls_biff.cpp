@@ -281,13 +281,18 @@ std::size_t inicio_de_hoja(std::string_view flujo) {
 
 int version_biff(std::string_view archivo) {
     const ArchivoCompuesto compuesto(archivo);
-    std::string flujo = compuesto.flujo(u"Workbook");
-    if (flujo.empty()) flujo = compuesto.flujo(u"Book");
-    Registros r(flujo, 0);
-    if (!r.siguiente() || (r.tipo() & 0x00FF) != (kBof & 0x00FF)) return 0;
-    // BIFF5 and BIFF8 say it in the BOF record; the BOF's own type tells BIFF2 to BIFF4.
-    if (r.tipo() == kBof) return u16(r.datos(), 0) >= 0x0600 ? 8 : 5;
-    return (r.tipo() >> 8) + 2;
+    // The version is the workbook stream's first BOF record's, whatever the stream is named and
+    // whatever else the file holds: a "Workbook" stream that does not start with one (empty,
+    // or left by another program) does not hide a "Book" stream beside it that does.
+    for (const std::u16string_view nombre : {u"Workbook", u"Book"}) {
+        const std::string flujo = compuesto.flujo(nombre);
+        Registros r(flujo, 0);
+        if (!r.siguiente() || (r.tipo() & 0x00FF) != (kBof & 0x00FF)) continue;
+        // BIFF5 and BIFF8 say it in the BOF record; the BOF's own type tells BIFF2 to BIFF4.
+        if (r.tipo() == kBof) return u16(r.datos(), 0) >= 0x0600 ? 8 : 5;
+        return (r.tipo() >> 8) + 2;
+    }
+    return 0;
 }
 
 std::vector<CeldaXls> celdas_sin_freexl(std::string_view archivo) {

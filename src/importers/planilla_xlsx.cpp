@@ -87,16 +87,17 @@ std::string sin_escapes(std::string s) {
 }
 
 // The text of a shared or inline string: its own text, or the text of its runs; phonetic
-// readings are not part of it.
+// readings are not part of it. No more is kept than a cell may hold and a little past it, so
+// that a string shared by many cells costs its limit at most in each.
 std::string texto_de_cadena(pugi::xml_node si) {
     std::string s;
-    for (pugi::xml_node n = si.first_child(); n; n = n.next_sibling()) {
+    for (pugi::xml_node n = si.first_child(); n && s.size() < kTopeBytesCelda; n = n.next_sibling()) {
         if (n.type() != pugi::node_element) continue;
         std::string_view nombre = local(n.name());
         if (nombre == "t")
-            s += n.child_value();
+            agrego_acotado(s, n.child_value());
         else if (nombre == "r")
-            s += hijo(n, "t").child_value();
+            agrego_acotado(s, hijo(n, "t").child_value());
     }
     return sin_escapes(std::move(s));
 }
@@ -271,6 +272,9 @@ public:
             for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
                 if (si.type() == pugi::node_element && local(si.name()) == "si") {
                     atiendo_parada();
+                    // More texts than the cells any workbook may give.
+                    if (static_cast<long long>(cadenas_.size()) >= kMaxCeldasLeidas)
+                        throw error_planilla(ruta, motivo_muchas_celdas());
                     cadenas_.push_back(texto_de_cadena(si));
                 }
             break;
@@ -364,7 +368,7 @@ private:
         Celda out;
         const std::string_view t = c.attribute("t").value();
         pugi::xml_node v = hijo(c, "v");
-        const std::string valor = v.child_value();
+        const std::string valor = acotado(v.child_value());
         if (t == "inlineStr") {
             out.tipo = TipoCelda::texto;
             out.texto = texto_de_cadena(hijo(c, "is"));

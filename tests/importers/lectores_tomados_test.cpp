@@ -54,7 +54,8 @@ struct Lector {
     const char* extension;
     std::string (*uno)();
     std::string (*otro)();
-    // What it says of a FIFO under the file's name.
+    // What it says of a FIFO under the file's name: the workbook readers refuse it as the
+    // batch would, the XML readers of a yumo or viajes file log that it cannot be had.
     const char* fifo;
 };
 
@@ -69,15 +70,15 @@ const Lector kLectores[] = {
     {"jrx", &proceso_xml_jrx, nullptr, 0, "xml", [] { return jrx_de({"1001", "1002"}); },
      [] { return jrx_de({"2001"}); }, kTuberia},
     {"preAlerta .xls", &proceso_excel_pre_alerta, &Trabajo::idManifPreAlerta, 999997, "xls",
-     [] { return planilla("prealerta_lote.xls"); }, [] { return planilla("prealerta_segundo.xls"); }, kNoSeObtiene},
+     [] { return planilla("prealerta_lote.xls"); }, [] { return planilla("prealerta_segundo.xls"); }, kTuberia},
     {"preAlerta .xlsx", &proceso_excel_pre_alerta, &Trabajo::idManifPreAlerta, 999997, "xlsx",
      [] { return planilla("prealerta_lote.xlsx"); }, [] { return planilla("prealerta_segundo.xls"); },
-     kNoSeObtiene},
+     kTuberia},
     {"preAlerta .ods", &proceso_excel_pre_alerta, &Trabajo::idManifPreAlerta, 999997, "ods",
      [] { return planilla("prealerta_1904.ods"); }, [] { return planilla("prealerta_segundo.xls"); },
-     kNoSeObtiene},
+     kTuberia},
     {"eShop .xls", &proceso_excel_eshop, &Trabajo::idManifEshop, 999996, "xls",
-     [] { return planilla("eshop_lote.xls"); }, [] { return planilla("eshop_valor_numero.xls"); }, kNoSeObtiene},
+     [] { return planilla("eshop_lote.xls"); }, [] { return planilla("eshop_valor_numero.xls"); }, kTuberia},
 };
 
 class LectoresTomadosTest : public jrx::JrxTest {
