@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -53,8 +53,9 @@ int un_turno(const std::string& carpeta, const Motor& motor, int n, long long m,
     const TDBParameters p = login(motor, alias_de(motor));
     std::ofstream(puesto + "/windows/IMPORTACION.INI")
         << "[JRX]\nIN=" << puesto << "/entrada\nTEMP=" << puesto << "/temp\nEXT=XML\n";
-    std::ofstream(puesto + "/windows/rezadavede.ini") << "[BASE]\nUSER=" << p.Username << "\nPASS=" << p.Password
-                                                      << "\n\n[CAMBIO]\nURL=" << cambio.base() << "\n";
+    std::ofstream(puesto + "/windows/rezadavede.ini")
+        << "[BASE]\nUSER=" << p.Username << "\nPASS=" << p.Password << "\n\n[CAMBIO]\nURL=" << cambio.base()
+        << "\n";
     escribo_jrx(puesto + "/entrada/movimiento.xml", n, m);
     if (chdir((puesto + "/windows").c_str()) != 0) return 1;
     DialogosContados dialogos;
@@ -85,19 +86,21 @@ int un_turno(const std::string& carpeta, const Motor& motor, int n, long long m,
         std::sort(orden.rbegin(), orden.rend());
         for (std::size_t i = 0; i < orden.size() && i < 10; ++i)
             std::printf("    lote %s: %.2f por guia: %s\n", memoria ? "en memoria" : "sentencias",
-                        double(orden[i].first) / std::max(1, lote.guias), orden[i].second.substr(0, 150).c_str());
+                        double(orden[i].first) / std::max(1, lote.guias),
+                        orden[i].second.substr(0, 150).c_str());
         sentencias = 0;
         t0 = ahora();
         grabacion.bien = app.principal().importar_guias();
         grabacion.segundos = ahora() - t0;
         grabacion.sentencias = sentencias;
-        grabacion.guias = app.principal().ultimo_resumen().grabadas + app.principal().ultimo_resumen().no_grabadas;
+        grabacion.guias =
+            app.principal().ultimo_resumen().grabadas + app.principal().ultimo_resumen().no_grabadas;
         app.dbCourier().observer = nullptr;
     }
     set_dialogos(nullptr);
-    std::ofstream(salida) << lote.guias << " " << lote.segundos << " " << lote.sentencias << " " << lote.bien << " "
-                          << grabacion.guias << " " << grabacion.segundos << " " << grabacion.sentencias << " "
-                          << grabacion.bien << " " << dialogos.errores << "\n";
+    std::ofstream(salida) << lote.guias << " " << lote.segundos << " " << lote.sentencias << " " << lote.bien
+                          << " " << grabacion.guias << " " << grabacion.segundos << " "
+                          << grabacion.sentencias << " " << grabacion.bien << " " << dialogos.errores << "\n";
     return lote.bien && grabacion.bien && dialogos.errores == 0 ? 0 : 1;
 }
 
@@ -106,10 +109,11 @@ void mejor(Fase& acumulada, const Fase& f) {
     if (!acumulada.bien || (f.bien && f.ms_por_guia() < acumulada.ms_por_guia())) acumulada = f;
 }
 
-std::string linea(const std::string& motor, const char* fase, const char* ajuste, const Fase& f, const Fase& con) {
+std::string linea(const std::string& motor, const char* fase, const char* ajuste, const Fase& f,
+                  const Fase& con) {
     char b[256];
-    std::snprintf(b, sizeof b, "| %s | %s | %s | %d | %.3f | %.2f | %.2f | %.2f |\n", motor.c_str(), fase, ajuste,
-                  f.guias, f.ms_por_guia(), f.sentencias_por_guia(),
+    std::snprintf(b, sizeof b, "| %s | %s | %s | %d | %.3f | %.2f | %.2f | %.2f |\n", motor.c_str(), fase,
+                  ajuste, f.guias, f.ms_por_guia(), f.sentencias_por_guia(),
                   con.ms_por_guia() > 0 ? f.ms_por_guia() / con.ms_por_guia() : 0.0,
                   con.sentencias_por_guia() > 0 ? f.sentencias_por_guia() / con.sentencias_por_guia() : 0.0);
     return b;

@@ -431,9 +431,10 @@ int main(int argc, char** argv) {
         else if (!valor("--turnos").empty())
             turnos = std::max(1, std::atoi(valor("--turnos").c_str()));
         else {
-            std::cerr << "uso: rez_bench [--motores=sqlite,postgresql] [--n=1000,10000] [--m=10000,500000] "
-                         "[--ventana=10000|0] [--salida=ARCHIVO.md]\n"
-                         "     rez_bench --catalogos=N,M [--turnos=3] [--motores=...] [--salida=ARCHIVO.md]\n";
+            std::cerr
+                << "uso: rez_bench [--motores=sqlite,postgresql] [--n=1000,10000] [--m=10000,500000] "
+                   "[--ventana=10000|0] [--salida=ARCHIVO.md]\n"
+                   "     rez_bench --catalogos=N,M [--turnos=3] [--motores=...] [--salida=ARCHIVO.md]\n";
             return 2;
         }
     }
@@ -459,8 +460,9 @@ int main(int argc, char** argv) {
 
     bool todo_bien = true;
     if (!catalogos.empty()) {
-        std::string tabla = "| motor | fase | tablas de referencia | guías | ms/guía | sentencias/guía | ms/guía ÷ en "
-                            "memoria | sentencias ÷ en memoria |\n|---|---|---|---:|---:|---:|---:|---:|\n";
+        std::string tabla =
+            "| motor | fase | tablas de referencia | guías | ms/guía | sentencias/guía | ms/guía ÷ en "
+            "memoria | sentencias ÷ en memoria |\n|---|---|---|---:|---:|---:|---:|---:|\n";
         for (const std::string& nombre : {std::string("sqlite"), std::string("postgresql")}) {
             if (motores.find(nombre) == std::string::npos) continue;
             bench::Motor motor;

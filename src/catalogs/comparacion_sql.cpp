@@ -74,12 +74,24 @@ int compara_textos(const std::string& a, const std::string& b) {
 Cumple segun(int orden, Op op) {
     bool r = false;
     switch (op) {
-    case Op::igual: r = orden == 0; break;
-    case Op::distinto: r = orden != 0; break;
-    case Op::menor: r = orden < 0; break;
-    case Op::menor_igual: r = orden <= 0; break;
-    case Op::mayor: r = orden > 0; break;
-    case Op::mayor_igual: r = orden >= 0; break;
+    case Op::igual:
+        r = orden == 0;
+        break;
+    case Op::distinto:
+        r = orden != 0;
+        break;
+    case Op::menor:
+        r = orden < 0;
+        break;
+    case Op::menor_igual:
+        r = orden <= 0;
+        break;
+    case Op::mayor:
+        r = orden > 0;
+        break;
+    case Op::mayor_igual:
+        r = orden >= 0;
+        break;
     }
     return r ? Cumple::si : Cumple::no;
 }

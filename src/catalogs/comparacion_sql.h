@@ -13,11 +13,11 @@ namespace rez::catalogo {
 
 // How a column's values compare, from its ODBC type and the engine.
 enum class ClaseColumna {
-    Texto,      // variable text: byte by byte
-    TextoFijo,  // PostgreSQL char(n): trailing blanks do not count
+    Texto,     // variable text: byte by byte
+    TextoFijo, // PostgreSQL char(n): trailing blanks do not count
     Entera,
     Real,
-    Otra,       // dates, decimals, binaries...: never compared in memory
+    Otra, // dates, decimals, binaries...: never compared in memory
 };
 ClaseColumna clase_columna(short tipo_odbc, Motor motor);
 

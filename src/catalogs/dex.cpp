@@ -46,12 +46,14 @@ int DEX::existe_dex_por_guia(const std::string& numero) {
 }
 
 int DEX::dex_por_guia_por_sentencia(const std::string& numero) {
-    abro(cons, {"select codigo from DEX00001", "where numeroguia=" + cons.StrQuoted(numero), "order by codigo"});
+    abro(cons,
+         {"select codigo from DEX00001", "where numeroguia=" + cons.StrQuoted(numero), "order by codigo"});
     return static_cast<int>(primer_entero(cons, "codigo"));
 }
 
 std::optional<int> DEX::dex_por_guia_en_memoria(const std::string& numero) {
-    const auto campo = guias_.campo_de_primera({{"numeroguia", Literal::texto(texto_de_literal(numero))}}, "codigo");
+    const auto campo =
+        guias_.campo_de_primera({{"numeroguia", Literal::texto(texto_de_literal(numero))}}, "codigo");
     if (!campo) return std::nullopt;
     return *campo ? static_cast<int>((*campo)->AsInteger()) : 0;
 }

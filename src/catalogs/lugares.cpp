@@ -35,9 +35,9 @@ int lugares::doy_cod_pais_por_sentencia(const std::string& Iso) {
 }
 
 std::optional<int> lugares::doy_cod_pais_en_memoria(const std::string& Iso) {
-    const auto campo = tabla_.campo_de_primera({{"pais", Literal::texto(texto_de_literal(pais_de_iso(Iso)))},
-                                                {"lugar", Literal::texto(kPaisMismo)}},
-                                               "CodPais");
+    const auto campo = tabla_.campo_de_primera(
+        {{"pais", Literal::texto(texto_de_literal(pais_de_iso(Iso)))}, {"lugar", Literal::texto(kPaisMismo)}},
+        "CodPais");
     if (!campo) return std::nullopt;
     return *campo ? static_cast<int>((*campo)->AsInteger()) : 0;
 }

@@ -24,7 +24,8 @@ int monedas::codigo_segun_externo_por_sentencia(const std::string& codExt) {
 }
 
 std::optional<int> monedas::codigo_segun_externo_en_memoria(const std::string& codExt) {
-    const auto campo = tabla_.campo_de_primera({{"CodExterno", Literal::texto(texto_de_literal(codExt))}}, "codigo");
+    const auto campo =
+        tabla_.campo_de_primera({{"CodExterno", Literal::texto(texto_de_literal(codExt))}}, "codigo");
     if (!campo) return std::nullopt;
     return *campo ? static_cast<int>((*campo)->AsInteger()) : 0;
 }

@@ -71,8 +71,9 @@ public:
     // The field `nombre_campo` of that first row, by column names: null when no row fits;
     // nothing when memory cannot tell (or a column is missing: the statement then fails as it
     // always did).
-    std::optional<const TField*> campo_de_primera(const std::vector<std::pair<std::string, Literal>>& igualdades,
-                                                  const std::string& nombre_campo);
+    std::optional<const TField*>
+    campo_de_primera(const std::vector<std::pair<std::string, Literal>>& igualdades,
+                     const std::string& nombre_campo);
 
 private:
     bool leo();

@@ -46,7 +46,8 @@ std::optional<int> tipos_envio::tipo_envio_en_memoria(double valor, int tipo, do
 std::optional<int> tipos_envio::codigo_por_letra_fecha_en_memoria(const std::string& nombre, TDateTime f) {
     if (!tabla_.disponible()) return std::nullopt;
     auto col = [this](const char* n) { return tabla_.columna(n); };
-    std::vector<Condicion> condiciones{{col("codigoDNA"), Op::igual, Literal::texto(texto_de_literal(nombre))}};
+    std::vector<Condicion> condiciones{
+        {col("codigoDNA"), Op::igual, Literal::texto(texto_de_literal(nombre))}};
     if (f > 0) {
         const Literal d = dia(f);
         condiciones.push_back({col("desde"), Op::menor_igual, d});

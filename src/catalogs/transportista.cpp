@@ -29,7 +29,8 @@ std::string transportista::nombre_por_prefijo_por_sentencia(const std::string& p
 }
 
 std::optional<std::string> transportista::nombre_por_prefijo_en_memoria(const std::string& pref) {
-    const auto campo = tabla_.campo_de_primera({{"prefijo", Literal::texto(texto_de_literal(pref))}}, "nombre");
+    const auto campo =
+        tabla_.campo_de_primera({{"prefijo", Literal::texto(texto_de_literal(pref))}}, "nombre");
     if (!campo) return std::nullopt;
     return texto_o_nada(campo);
 }

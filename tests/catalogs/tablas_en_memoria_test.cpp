@@ -125,11 +125,12 @@ TEST_P(TiposEnvioEnMemoria, TipoPorValorIgualAlDeLaSentencia) {
         {50, 5, 0, marzo, 26, Memoria::solo_sqlite},     // "2024-3-1" <= "20240301" byte by byte
     };
     for (const Caso& c : casos)
-        comparo(tipos->tipo_envio_en_memoria(c.valor, c.tipo, c.peso, c.fecha),
-                [&] { return tipos->tipo_envio_por_sentencia(c.valor, c.tipo, c.peso, c.fecha); }, c.memoria,
-                c.esperado,
-                std::to_string(c.valor) + " tipo " + std::to_string(c.tipo) + " peso " + std::to_string(c.peso) +
-                    " " + FormatDateTime("yyyyMMdd", c.fecha));
+        comparo(
+            tipos->tipo_envio_en_memoria(c.valor, c.tipo, c.peso, c.fecha),
+            [&] { return tipos->tipo_envio_por_sentencia(c.valor, c.tipo, c.peso, c.fecha); }, c.memoria,
+            c.esperado,
+            std::to_string(c.valor) + " tipo " + std::to_string(c.tipo) + " peso " + std::to_string(c.peso) +
+                " " + FormatDateTime("yyyyMMdd", c.fecha));
 }
 
 TEST_P(TiposEnvioEnMemoria, TipoPorLetraIgualAlDeLaSentencia) {
@@ -140,21 +141,22 @@ TEST_P(TiposEnvioEnMemoria, TipoPorLetraIgualAlDeLaSentencia) {
         Memoria memoria;
     };
     const Caso casos[] = {
-        {"K", marzo, 19, Memoria::responde},      // the same letter three times: the lowest code
-        {" K ", marzo, 19, Memoria::responde},    // trimmed as the statement's literal
-        {"k", marzo, -1, Memoria::responde},      // letter case counts
-        {"L", marzo, 23, Memoria::responde},      //
-        {"L", marzo - 1, -1, Memoria::responde},  // not yet in force
-        {"L", 0, 23, Memoria::responde},          // no date: any
-        {"ZZ", marzo, -1, Memoria::responde},     //
-        {"", marzo, -1, Memoria::responde},       //
-        {"Q", 0, 26, Memoria::responde},          // no date compared
-        {"Q", marzo, 26, Memoria::solo_sqlite},   // a dashed date under a collation
+        {"K", marzo, 19, Memoria::responde},     // the same letter three times: the lowest code
+        {" K ", marzo, 19, Memoria::responde},   // trimmed as the statement's literal
+        {"k", marzo, -1, Memoria::responde},     // letter case counts
+        {"L", marzo, 23, Memoria::responde},     //
+        {"L", marzo - 1, -1, Memoria::responde}, // not yet in force
+        {"L", 0, 23, Memoria::responde},         // no date: any
+        {"ZZ", marzo, -1, Memoria::responde},    //
+        {"", marzo, -1, Memoria::responde},      //
+        {"Q", 0, 26, Memoria::responde},         // no date compared
+        {"Q", marzo, 26, Memoria::solo_sqlite},  // a dashed date under a collation
     };
     for (const Caso& c : casos)
-        comparo(tipos->codigo_por_letra_fecha_en_memoria(c.letra, c.fecha),
-                [&] { return tipos->codigo_por_letra_fecha_por_sentencia(c.letra, c.fecha); }, c.memoria,
-                c.esperado, std::string("'") + c.letra + "' " + FormatDateTime("yyyyMMdd", c.fecha));
+        comparo(
+            tipos->codigo_por_letra_fecha_en_memoria(c.letra, c.fecha),
+            [&] { return tipos->codigo_por_letra_fecha_por_sentencia(c.letra, c.fecha); }, c.memoria,
+            c.esperado, std::string("'") + c.letra + "' " + FormatDateTime("yyyyMMdd", c.fecha));
 }
 
 // Places: a city name in two countries (Brazil's inserted first).
@@ -163,10 +165,14 @@ protected:
     void SetUp() override {
         TablasEnMemoriaTest::SetUp();
         if (IsSkipped()) return;
-        exec(db, "insert into LUGARES (pais, lugar, nombre, CodPais, codigo) values ('BR', 'CDB', 'CIUDAD DOBLE', "
-                 "76, 76)");
-        exec(db, "insert into LUGARES (pais, lugar, nombre, CodPais, codigo) values ('AR', 'CDB', 'CIUDAD DOBLE', "
-                 "32, 32)");
+        exec(
+            db,
+            "insert into LUGARES (pais, lugar, nombre, CodPais, codigo) values ('BR', 'CDB', 'CIUDAD DOBLE', "
+            "76, 76)");
+        exec(
+            db,
+            "insert into LUGARES (pais, lugar, nombre, CodPais, codigo) values ('AR', 'CDB', 'CIUDAD DOBLE', "
+            "32, 32)");
         lug = std::make_unique<lugares>(db, db);
     }
 };
@@ -176,19 +182,21 @@ TEST_P(LugaresEnMemoria, PaisYCiudadIgualesALaSentencia) {
         {"UY", 858}, {"uy mvd", 858}, {"US", 840}, {" UY", 0}, {"XX", 0}, {"", 0}, {"U'Y", 0},
     };
     for (const auto& [iso, esperado] : paises)
-        comparo(lug->doy_cod_pais_en_memoria(iso), [&] { return lug->doy_cod_pais_por_sentencia(iso); },
-                Memoria::responde, esperado, std::string("pais '") + iso + "'");
+        comparo(
+            lug->doy_cod_pais_en_memoria(iso), [&] { return lug->doy_cod_pais_por_sentencia(iso); },
+            Memoria::responde, esperado, std::string("pais '") + iso + "'");
     const std::pair<const char*, std::string> ciudades[] = {
         {"CIUDAD DOBLE", "AR CDB"}, // the first by country and place code
         {"URUGUAY", "UY 000"},
-        {" URUGUAY ", "UY 000"},    // trimmed as the statement's literal
-        {"uruguay", ""},            // letter case counts
+        {" URUGUAY ", "UY 000"}, // trimmed as the statement's literal
+        {"uruguay", ""},         // letter case counts
         {"NINGUNA", ""},
     };
     for (const auto& [nombre, esperado] : ciudades)
-        comparo(lug->doy_iso_por_ciudad_en_memoria(nombre),
-                [&] { return lug->doy_iso_por_ciudad_por_sentencia(nombre); }, Memoria::responde, esperado,
-                std::string("ciudad '") + nombre + "'");
+        comparo(
+            lug->doy_iso_por_ciudad_en_memoria(nombre),
+            [&] { return lug->doy_iso_por_ciudad_por_sentencia(nombre); }, Memoria::responde, esperado,
+            std::string("ciudad '") + nombre + "'");
 }
 
 // Currencies: a second row with the outside code "USD" and a lower code.
@@ -200,9 +208,10 @@ TEST_P(TablasEnMemoriaTest, MonedaPorCodigoExternoIgualALaSentencia) {
         {"EUR", 978}, {" EUR", 978}, {"eur", 0}, {"XXX", 0}, {"", 0}, {"E'UR", 0},
     };
     for (const auto& [externo, esperado] : casos)
-        comparo(mon->codigo_segun_externo_en_memoria(externo),
-                [&] { return mon->codigo_segun_externo_por_sentencia(externo); }, Memoria::responde, esperado,
-                std::string("'") + externo + "'");
+        comparo(
+            mon->codigo_segun_externo_en_memoria(externo),
+            [&] { return mon->codigo_segun_externo_por_sentencia(externo); }, Memoria::responde, esperado,
+            std::string("'") + externo + "'");
 }
 
 // Carriers: a second one with the prefix "JR" whose name sorts first; names with an apostrophe
@@ -216,9 +225,10 @@ TEST_P(TablasEnMemoriaTest, TransportistaIgualALaSentencia) {
         {"JR", "ALFA AEREA SA"}, {" JR", "ALFA AEREA SA"}, {"jr", ""}, {"ZZ", ""}, {"OH", "O'HARA CARGO"},
     };
     for (const auto& [prefijo, esperado] : prefijos)
-        comparo(transp->nombre_por_prefijo_en_memoria(prefijo),
-                [&] { return transp->nombre_por_prefijo_por_sentencia(prefijo); }, Memoria::responde, esperado,
-                std::string("prefijo '") + prefijo + "'");
+        comparo(
+            transp->nombre_por_prefijo_en_memoria(prefijo),
+            [&] { return transp->nombre_por_prefijo_por_sentencia(prefijo); }, Memoria::responde, esperado,
+            std::string("prefijo '") + prefijo + "'");
     struct Caso {
         const char* nombre;
         std::string esperado;
@@ -232,8 +242,9 @@ TEST_P(TablasEnMemoriaTest, TransportistaIgualALaSentencia) {
         {"NADIE", "", Memoria::responde},
     };
     for (const Caso& c : nombres)
-        comparo(transp->codigo_en_memoria(c.nombre), [&] { return transp->codigo_por_sentencia(c.nombre); },
-                c.memoria, c.esperado, std::string("nombre '") + c.nombre + "'");
+        comparo(
+            transp->codigo_en_memoria(c.nombre), [&] { return transp->codigo_por_sentencia(c.nombre); },
+            c.memoria, c.esperado, std::string("nombre '") + c.nombre + "'");
 }
 
 // Export declarations: one guide number declared twice (the higher code inserted first).
@@ -246,8 +257,9 @@ TEST_P(TablasEnMemoriaTest, DexPorGuiaIgualALaSentencia) {
         {"G100", 3}, {" G200 ", 4}, {"g200", 0}, {"G300", 0}, {"", 0},
     };
     for (const auto& [numero, esperado] : casos)
-        comparo(dex->dex_por_guia_en_memoria(numero), [&] { return dex->dex_por_guia_por_sentencia(numero); },
-                Memoria::responde, esperado, std::string("'") + numero + "'");
+        comparo(
+            dex->dex_por_guia_en_memoria(numero), [&] { return dex->dex_por_guia_por_sentencia(numero); },
+            Memoria::responde, esperado, std::string("'") + numero + "'");
 }
 
 // A database whose guide numbers of the declarations are integers: '01234' is 1234 on both
@@ -264,16 +276,15 @@ TEST_P(TablasEnMemoriaTest, ColumnaEnteraComparadaConTexto) {
         Memoria memoria;
     };
     const Caso casos[] = {
-        {"01234", 2, Memoria::responde},
-        {"1234", 2, Memoria::responde},
-        {"+1234", 2, Memoria::responde},
-        {"999", 0, Memoria::responde},
+        {"01234", 2, Memoria::responde},     {"1234", 2, Memoria::responde},
+        {"+1234", 2, Memoria::responde},     {"999", 0, Memoria::responde},
         {"1234.0", 0, Memoria::no_responde}, // a number to SQLite, refused by PostgreSQL
         {"G1234", 0, Memoria::no_responde},
     };
     for (const Caso& c : casos)
-        comparo(dex->dex_por_guia_en_memoria(c.numero), [&] { return dex->dex_por_guia_por_sentencia(c.numero); },
-                c.memoria, c.esperado, std::string("'") + c.numero + "'");
+        comparo(
+            dex->dex_por_guia_en_memoria(c.numero), [&] { return dex->dex_por_guia_por_sentencia(c.numero); },
+            c.memoria, c.esperado, std::string("'") + c.numero + "'");
     // Left to the statement, SQLite reads the text as a number.
     if (engine() == Engine::SQLite) {
         EXPECT_EQ(dex->existe_dex_por_guia("1234.0"), 2);
@@ -285,13 +296,15 @@ TEST_P(TablasEnMemoriaTest, ColumnaEnteraComparadaConTexto) {
 TEST_P(TablasEnMemoriaTest, TextosDeLargoFijo) {
     exec(db, "drop table TRANSPORTISTAS");
     exec(db, "create table TRANSPORTISTAS (nombre char(20), ruc char(15), prefijo char(4))");
-    exec(db, "insert into TRANSPORTISTAS (nombre, ruc, prefijo) values ('JRX URUGUAY SA', '214455660018', 'JR')");
+    exec(db,
+         "insert into TRANSPORTISTAS (nombre, ruc, prefijo) values ('JRX URUGUAY SA', '214455660018', 'JR')");
     transp = std::make_unique<transportista>(db);
     const bool pg = engine() == Engine::PostgreSQL;
     const std::string nombre = pg ? "JRX URUGUAY SA      " : "JRX URUGUAY SA";
     const std::string ruc = pg ? "214455660018   " : "214455660018";
-    comparo(transp->nombre_por_prefijo_en_memoria("JR"), [&] { return transp->nombre_por_prefijo_por_sentencia("JR"); },
-            Memoria::responde, nombre, "prefijo");
+    comparo(
+        transp->nombre_por_prefijo_en_memoria("JR"),
+        [&] { return transp->nombre_por_prefijo_por_sentencia("JR"); }, Memoria::responde, nombre, "prefijo");
     // The name as the carrier look-up gives it, padded on PostgreSQL, finds its RUC there.
     const struct {
         std::string nombre, esperado;
@@ -302,8 +315,9 @@ TEST_P(TablasEnMemoriaTest, TextosDeLargoFijo) {
         {" JRX URUGUAY SA", ""},
     };
     for (const auto& c : casos)
-        comparo(transp->codigo_en_memoria(c.nombre), [&] { return transp->codigo_por_sentencia(c.nombre); },
-                Memoria::responde, c.esperado, "nombre '" + c.nombre + "'");
+        comparo(
+            transp->codigo_en_memoria(c.nombre), [&] { return transp->codigo_por_sentencia(c.nombre); },
+            Memoria::responde, c.esperado, "nombre '" + c.nombre + "'");
 }
 
 // Memory answers only while a run holds the tables, and a new run reads them again: an edit

@@ -30,10 +30,11 @@ TEST_P(CatalogosEntreLotesTest, LaEdicionEntreDosLotesLaVeElSegundo) {
     };
     // Two 45-dollar guides from a country the places table does not know yet.
     auto lote_de = [&](const std::string& numero) {
-        escribo(dir, "movimiento_" + numero + ".xml",
-                archivo_jrx({movimiento(movimiento_entrada()),
-                             mawb("123-" + numero, {{con(guia(numero), "ShipmentOriginCountry", "QQ"),
-                                                     con(guia(numero + "B"), "ShipmentOriginCountry", "QQ")}})}));
+        escribo(
+            dir, "movimiento_" + numero + ".xml",
+            archivo_jrx({movimiento(movimiento_entrada()),
+                         mawb("123-" + numero, {{con(guia(numero), "ShipmentOriginCountry", "QQ"),
+                                                 con(guia(numero + "B"), "ShipmentOriginCountry", "QQ")}})}));
         ASSERT_TRUE(p.lote(ClaseArchivo::JRX));
         ASSERT_TRUE(p.importar_guias());
     };
@@ -41,12 +42,16 @@ TEST_P(CatalogosEntreLotesTest, LaEdicionEntreDosLotesLaVeElSegundo) {
     EXPECT_EQ(rows(db, "select Pais, TipoEnvio from CONOCIMIENTOS where numero='2001'"), (Filas{{"0", "2"}}));
 
     // Between the batches: the country is added, and small purchases end at 40 dollars.
-    exec(db, "insert into LUGARES (pais, lugar, nombre, CodPais, codigo) values ('QQ', '000', 'CUCUA', 901, 901)");
+    exec(
+        db,
+        "insert into LUGARES (pais, lugar, nombre, CodPais, codigo) values ('QQ', '000', 'CUCUA', 901, 901)");
     exec(db, "update TIPO_ENVIOS set maximo=40 where codigo=2");
     lote_de("2002");
-    EXPECT_EQ(rows(db, "select Pais, TipoEnvio from CONOCIMIENTOS where numero='2002'"), (Filas{{"901", "3"}}));
+    EXPECT_EQ(rows(db, "select Pais, TipoEnvio from CONOCIMIENTOS where numero='2002'"),
+              (Filas{{"901", "3"}}));
     EXPECT_EQ(rows(db, "select Pais, TipoEnvio from CONOCIMIENTOS where numero='2001'"), (Filas{{"0", "2"}}));
-    EXPECT_EQ(rows(db, "select Pais, TipoEnvio from CONOCIMIENTOS where numero='2002B'"), (Filas{{"901", "3"}}));
+    EXPECT_EQ(rows(db, "select Pais, TipoEnvio from CONOCIMIENTOS where numero='2002B'"),
+              (Filas{{"901", "3"}}));
     db.observer = nullptr;
     EXPECT_EQ(por_guia, 0);
 }
