@@ -2,12 +2,14 @@
 # The benchmark with one command: builds rez_bench, starts a throwaway PostgreSQL of its own,
 # runs every scenario on SQLite and PostgreSQL and writes the table to resultado-bench.md in the
 # build folder (build-bench unless REZ_BENCH_BUILD says otherwise).
-# Extra arguments go to rez_bench (for a short try: --n=200,2000 --m=2000,20000 --ventana=2000).
+# Extra arguments go to rez_bench (for a short try: --n=200,2000 --m=2000,20000 --ventana=2000;
+# the reference tables in memory against their per-guide statements: --catalogos=10000,100000).
 # It takes several minutes and is not part of the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${REZ_BENCH_BUILD:-$root/build-bench}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The build lets REZ_BENCH_SIN switch a mechanism off (--catalogos compares with "memoria" off).
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREZ_BENCH_MECANISMOS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target rez_bench
 pgdir=$(mktemp -d /tmp/rezbench-pg-XXXXXX)
 port=${REZ_BENCH_PG_PORT:-54377}

@@ -6,6 +6,7 @@
 #include "app/core/aplicacion.h"
 #include "app/importadores.h"
 #include "base_bench.h"
+#include "catalogos.h"
 #include "generador.h"
 #include "util/dialogs.h"
 
@@ -407,6 +408,8 @@ int main(int argc, char** argv) {
     std::string motores = hay_postgres() ? "sqlite,postgresql" : "sqlite";
     std::string ns = "1000,10000", ms = "10000,500000", salida;
     int n_ventana = 10000;
+    std::string catalogos; // "N,M": only the reference tables in memory against their statements
+    int turnos = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto valor = [&](const char* clave) {
@@ -423,11 +426,22 @@ int main(int argc, char** argv) {
             n_ventana = std::atoi(valor("--ventana").c_str());
         else if (!valor("--salida").empty())
             salida = valor("--salida");
+        else if (!valor("--catalogos").empty())
+            catalogos = valor("--catalogos");
+        else if (!valor("--turnos").empty())
+            turnos = std::max(1, std::atoi(valor("--turnos").c_str()));
         else {
-            std::cerr << "uso: rez_bench [--motores=sqlite,postgresql] [--n=1000,10000] [--m=10000,500000] "
-                         "[--ventana=10000|0] [--salida=ARCHIVO.md]\n";
+            std::cerr
+                << "uso: rez_bench [--motores=sqlite,postgresql] [--n=1000,10000] [--m=10000,500000] "
+                   "[--ventana=10000|0] [--salida=ARCHIVO.md]\n"
+                   "     rez_bench --catalogos=N,M [--turnos=3] [--motores=...] [--salida=ARCHIVO.md]\n";
             return 2;
         }
+    }
+    const std::vector<long long> nm = lista(catalogos);
+    if (!catalogos.empty() && nm.size() != 2) {
+        std::cerr << "--catalogos lleva dos valores: guías del archivo y guías registradas\n";
+        return 2;
     }
     const std::vector<long long> n = lista(ns), m = lista(ms);
     if (n.size() != 2 || m.size() != 2) {
@@ -445,6 +459,31 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     bool todo_bien = true;
+    if (!catalogos.empty()) {
+        std::string tabla =
+            "| motor | fase | tablas de referencia | guías | ms/guía | sentencias/guía | ms/guía ÷ en "
+            "memoria | sentencias ÷ en memoria |\n|---|---|---|---:|---:|---:|---:|---:|\n";
+        for (const std::string& nombre : {std::string("sqlite"), std::string("postgresql")}) {
+            if (motores.find(nombre) == std::string::npos) continue;
+            bench::Motor motor;
+            motor.pg = nombre == "postgresql";
+            if (motor.pg && !hay_postgres()) continue;
+            std::printf("%s: base con %lld guías registradas...\n", nombre.c_str(), nm[1]);
+            todo_bien &= en_hijo([&] {
+                creo_plantilla(motor, g_carpeta, nm[1]);
+                return 0;
+            });
+            tabla += comparo_catalogos(g_carpeta, motor, int(nm[0]), nm[1], turnos, todo_bien);
+            en_hijo([&] {
+                borro_plantillas(motor, g_carpeta, {nm[1]});
+                return 0;
+            });
+        }
+        std::cout << "\n" << tabla;
+        if (!salida.empty()) std::ofstream(salida) << tabla;
+        if (std::getenv("REZ_BENCH_CONSERVAR") == nullptr) fs::remove_all(g_carpeta);
+        return todo_bien ? 0 : 1;
+    }
     for (const std::string& nombre : {std::string("sqlite"), std::string("postgresql")}) {
         if (motores.find(nombre) == std::string::npos) continue;
         bench::Motor motor;

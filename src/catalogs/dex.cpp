@@ -7,7 +7,8 @@ namespace rez {
 
 using namespace catalogo;
 
-DEX::DEX(DBConn& db) : cons(db), consListado(db) {
+DEX::DEX(DBConn& db)
+    : cons(db), consListado(db), guias_(db, {"select codigo, numeroguia from DEX00001", "order by codigo"}) {
     if (!tablas_existen()) crear_tablas();
 }
 
@@ -40,8 +41,21 @@ void DEX::crear_tablas() {
 }
 
 int DEX::existe_dex_por_guia(const std::string& numero) {
-    abro(cons, {"select codigo from DEX00001", "where numeroguia=" + cons.StrQuoted(numero)});
+    if (const auto r = dex_por_guia_en_memoria(numero)) return *r;
+    return dex_por_guia_por_sentencia(numero);
+}
+
+int DEX::dex_por_guia_por_sentencia(const std::string& numero) {
+    abro(cons,
+         {"select codigo from DEX00001", "where numeroguia=" + cons.StrQuoted(numero), "order by codigo"});
     return static_cast<int>(primer_entero(cons, "codigo"));
+}
+
+std::optional<int> DEX::dex_por_guia_en_memoria(const std::string& numero) {
+    const auto campo =
+        guias_.campo_de_primera({{"numeroguia", Literal::texto(texto_de_literal(numero))}}, "codigo");
+    if (!campo) return std::nullopt;
+    return *campo ? static_cast<int>((*campo)->AsInteger()) : 0;
 }
 
 bool DEX::cargo(int cod) {

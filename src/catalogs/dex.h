@@ -3,8 +3,10 @@
 // value and weight with the declaration recorded for its number.
 #pragma once
 
+#include "catalogs/tabla_en_memoria.h"
 #include "db/ImpQuery.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,12 @@ public:
     bool tablas_existen();
     void crear_tablas();
 
-    // Code of the declaration of that guide number; 0 when none.
+    // Code of the declaration of that guide number, the smallest when several; 0 when none.
     int existe_dex_por_guia(const std::string& numero);
+    // The same from the guide numbers of DEX00001 read once per batch and save run (nothing
+    // when memory cannot tell: the statement answers then), and through its statement alone.
+    std::optional<int> dex_por_guia_en_memoria(const std::string& numero);
+    int dex_por_guia_por_sentencia(const std::string& numero);
     // Loads the declaration and its goods lines; false (and nothing changed) when the code is unknown.
     bool cargo(int codigo);
 
@@ -55,6 +61,7 @@ public:
 private:
     TImpQuery cons;
     TImpQuery consListado;
+    catalogo::TablaEnMemoria guias_;
 };
 
 } // namespace rez

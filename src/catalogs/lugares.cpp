@@ -11,22 +11,58 @@ using namespace catalogo;
 namespace {
 const char* const kPaisMismo = "000"; // the row that stands for the country itself
 const char* const kInsertRefLugar = "insert into REF_LUGAR (codigo,lugar,nombre) values(";
+// The first of several rows is the first by the key.
+const char* const kOrdenClave = "order by pais, lugar";
+
+std::string pais_de_iso(const std::string& Iso) {
+    return UpperCase(Trim(left_chars(Iso, 2)));
+}
 } // namespace
 
 lugares::lugares(DBConn& db, DBConn& dbCarga)
-    : cons(db), cons_pais(db), cons_ref(dbCarga), cons_en_cliente(db) {}
+    : cons(db), cons_pais(db), cons_ref(dbCarga), cons_en_cliente(db),
+      tabla_(db, {"select * from LUGARES", kOrdenClave}) {}
 
 int lugares::doy_cod_pais(const std::string& Iso) {
-    const std::string pais = UpperCase(Trim(left_chars(Iso, 2)));
-    abro(cons, {"Select CodPais From LUGARES Where Pais=" + cons.StrQuoted(pais),
-                "and lugar=" + cons.StrQuoted(kPaisMismo)});
+    if (const auto r = doy_cod_pais_en_memoria(Iso)) return *r;
+    return doy_cod_pais_por_sentencia(Iso);
+}
+
+int lugares::doy_cod_pais_por_sentencia(const std::string& Iso) {
+    abro(cons, {"Select CodPais From LUGARES Where Pais=" + cons.StrQuoted(pais_de_iso(Iso)),
+                "and lugar=" + cons.StrQuoted(kPaisMismo), kOrdenClave});
     return static_cast<int>(primer_entero(cons, "CodPais"));
 }
 
+std::optional<int> lugares::doy_cod_pais_en_memoria(const std::string& Iso) {
+    const auto campo = tabla_.campo_de_primera(
+        {{"pais", Literal::texto(texto_de_literal(pais_de_iso(Iso)))}, {"lugar", Literal::texto(kPaisMismo)}},
+        "CodPais");
+    if (!campo) return std::nullopt;
+    return *campo ? static_cast<int>((*campo)->AsInteger()) : 0;
+}
+
 std::string lugares::doy_iso_por_ciudad(const std::string& nombre) {
-    abro(cons, {"select pais, lugar from LUGARES", "where nombre = " + cons.StrQuoted(nombre)});
+    if (auto r = doy_iso_por_ciudad_en_memoria(nombre)) return std::move(*r);
+    return doy_iso_por_ciudad_por_sentencia(nombre);
+}
+
+std::string lugares::doy_iso_por_ciudad_por_sentencia(const std::string& nombre) {
+    abro(cons, {"select pais, lugar from LUGARES", "where nombre = " + cons.StrQuoted(nombre), kOrdenClave});
     if (cons.Eof()) return "";
     return cons.FieldByName("pais").AsString() + " " + cons.FieldByName("lugar").AsString();
+}
+
+std::optional<std::string> lugares::doy_iso_por_ciudad_en_memoria(const std::string& nombre) {
+    if (!tabla_.disponible()) return std::nullopt;
+    const int pais = tabla_.columna("pais"), lugar = tabla_.columna("lugar");
+    if (pais < 0 || lugar < 0) return std::nullopt;
+    const auto fila =
+        tabla_.primera_igual({{tabla_.columna("nombre"), Literal::texto(texto_de_literal(nombre))}});
+    if (!fila) return std::nullopt;
+    if (*fila < 0) return std::string();
+    const auto f = static_cast<std::size_t>(*fila);
+    return tabla_.campo(f, pais).AsString() + " " + tabla_.campo(f, lugar).AsString();
 }
 
 std::string lugares::doy_ISO_por_Codigo_pais(int pais) {

@@ -2,8 +2,10 @@
 // ISO code is the country code, one blank and the place code: "UY MVD".
 #pragma once
 
+#include "catalogs/tabla_en_memoria.h"
 #include "db/ImpQuery.h"
 
+#include <optional>
 #include <string>
 
 namespace rez {
@@ -15,8 +17,16 @@ public:
 
     // Numeric country code from the first two characters of `Iso` (any letter case); 0 when none.
     int doy_cod_pais(const std::string& Iso);
-    // ISO code of the place with exactly that name; empty when none.
+    // ISO code of the place with exactly that name (the first by country and place code when
+    // several have it); empty when none.
     std::string doy_iso_por_ciudad(const std::string& nombre);
+
+    // The same two look-ups from LUGARES read once per batch and save run (nothing when memory
+    // cannot tell: the statement answers then), and through their statements alone.
+    std::optional<int> doy_cod_pais_en_memoria(const std::string& Iso);
+    std::optional<std::string> doy_iso_por_ciudad_en_memoria(const std::string& nombre);
+    int doy_cod_pais_por_sentencia(const std::string& Iso);
+    std::string doy_iso_por_ciudad_por_sentencia(const std::string& nombre);
 
     std::string doy_ISO_por_Codigo_pais(int pais);
     std::string doy_cod_por_nombre(const std::string& pais, const std::string& lugar);
@@ -47,6 +57,7 @@ private:
     TImpQuery cons_pais;
     TImpQuery cons_ref;
     TImpQuery cons_en_cliente;
+    catalogo::TablaEnMemoria tabla_;
 };
 
 } // namespace rez

@@ -7,14 +7,27 @@ namespace rez {
 
 using namespace catalogo;
 
-monedas::monedas(DBConn& conn) : cons(conn), cons1(conn) {
+monedas::monedas(DBConn& conn)
+    : cons(conn), cons1(conn), tabla_(conn, {"select * from MONEDAS", "order by codigo"}) {
     Data = ImpDataSet.CreateDataSet("MONEDAS", cons);
     ImpDataSet.Cambio_Nombre_Campo("Moneda", "Nombre", *Data);
 }
 
 int monedas::doy_codigo_segun_externo(const std::string& codExt) {
-    abro(cons, {"select codigo from MONEDAS where CodExterno=" + cons.StrQuoted(codExt)});
+    if (const auto r = codigo_segun_externo_en_memoria(codExt)) return *r;
+    return codigo_segun_externo_por_sentencia(codExt);
+}
+
+int monedas::codigo_segun_externo_por_sentencia(const std::string& codExt) {
+    abro(cons, {"select codigo from MONEDAS where CodExterno=" + cons.StrQuoted(codExt), "order by codigo"});
     return static_cast<int>(primer_entero(cons, "codigo"));
+}
+
+std::optional<int> monedas::codigo_segun_externo_en_memoria(const std::string& codExt) {
+    const auto campo =
+        tabla_.campo_de_primera({{"CodExterno", Literal::texto(texto_de_literal(codExt))}}, "codigo");
+    if (!campo) return std::nullopt;
+    return *campo ? static_cast<int>((*campo)->AsInteger()) : 0;
 }
 
 std::string monedas::doy_signo_codigo(int cod) {
@@ -90,6 +103,7 @@ void monedas::set_codigo_externo(int codigo, const std::string& cod_externo) {
     ejecuto(cons, {"Update MONEDAS", "set CodExterno=" + cons.StrQuoted(cod_externo),
                    "Where codigo=" + IntToStr(codigo)});
     cons.Close();
+    tabla_.olvido();
 }
 
 void monedas::seteoMonedaFact(int codMoneda, bool esFacturacion) {

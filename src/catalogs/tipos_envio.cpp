@@ -16,7 +16,8 @@ const char* const kNoDeterminado = "NO DETERMINADO";
 constexpr int kDolar = 840;
 } // namespace
 
-tipos_envio::tipos_envio(DBConn& db) : cons(db) {
+tipos_envio::tipos_envio(DBConn& db)
+    : cons(db), tabla_(db, {"select * from TIPO_ENVIOS", "order by maximo, codigo"}) {
     if (!tiene_bruto()) agrego_bruto();
 }
 
@@ -34,6 +35,11 @@ void tipos_envio::agrego_bruto() {
 }
 
 int tipos_envio::tipo_envio(double valor, int tipo, double Peso, TDateTime fecha) {
+    if (const auto r = tipo_envio_en_memoria(valor, tipo, Peso, fecha)) return *r;
+    return tipo_envio_por_sentencia(valor, tipo, Peso, fecha);
+}
+
+int tipos_envio::tipo_envio_por_sentencia(double valor, int tipo, double Peso, TDateTime fecha) {
     // A value converted past what a number holds falls in no range; the guide's save then says
     // why it cannot be written, instead of this look-up ending the batch.
     if (!std::isfinite(valor) || !std::isfinite(Peso)) return -1;
@@ -51,12 +57,18 @@ int tipos_envio::tipo_envio(double valor, int tipo, double Peso, TDateTime fecha
 }
 
 int tipos_envio::doyCodigoPorLetraFecha(const std::string& nombre, TDateTime f) {
+    if (const auto r = codigo_por_letra_fecha_en_memoria(nombre, f)) return *r;
+    return codigo_por_letra_fecha_por_sentencia(nombre, f);
+}
+
+int tipos_envio::codigo_por_letra_fecha_por_sentencia(const std::string& nombre, TDateTime f) {
     preparo(cons, {"select codigo from TIPO_ENVIOS", "where codigoDNA=" + cons.StrQuoted(nombre)});
     if (f > 0) {
         const std::string dia = cons.StrQuoted(FormatDateTime("yyyyMMdd", f));
         cons.SQL().Add("and desde <= " + dia);
         cons.SQL().Add("and hasta >= " + dia);
     }
+    cons.SQL().Add("order by codigo");
     cons.SetActive(true);
     return static_cast<int>(primer_entero(cons, "codigo", -1));
 }

@@ -2,9 +2,11 @@
 // kind, weight and date, and the names and customs letters of the types.
 #pragma once
 
+#include "catalogs/tabla_en_memoria.h"
 #include "db/ImpQuery.h"
 #include "util/fechas.h"
 
+#include <optional>
 #include <string>
 
 namespace rez {
@@ -21,8 +23,17 @@ public:
     // `fecha` and, when `Peso` > 0, whose weight band holds it; the smallest upper bound wins,
     // then the smallest code. -1 when none.
     int tipo_envio(double valor, int tipo, double Peso, TDateTime fecha);
-    // The type of a customs letter in force on `f` (any date when f <= 0); -1 when none.
+    // The type of a customs letter in force on `f` (any date when f <= 0), the smallest code
+    // when several; -1 when none.
     int doyCodigoPorLetraFecha(const std::string& nombre, TDateTime f);
+
+    // The two look-ups each guide makes, answered from the table read once per batch and save
+    // run (nothing when memory cannot tell: the statement answers then), and through their
+    // statements alone.
+    std::optional<int> tipo_envio_en_memoria(double valor, int tipo, double Peso, TDateTime fecha);
+    std::optional<int> codigo_por_letra_fecha_en_memoria(const std::string& nombre, TDateTime f);
+    int tipo_envio_por_sentencia(double valor, int tipo, double Peso, TDateTime fecha);
+    int codigo_por_letra_fecha_por_sentencia(const std::string& nombre, TDateTime f);
     std::string doy_codigo_dna(int Cod);
     // "NO DETERMINADO" when the code is unknown.
     std::string doy_nombre(int cod);
@@ -47,6 +58,7 @@ public:
 
 private:
     TImpQuery cons;
+    catalogo::TablaEnMemoria tabla_;
 };
 
 } // namespace rez

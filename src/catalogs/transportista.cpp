@@ -7,18 +7,53 @@ namespace rez {
 
 using namespace catalogo;
 
-transportista::transportista(DBConn& db) : cons(db) {}
+namespace {
+// The table has no key: the first of several rows is the first by every column.
+const char* const kOrden = "order by nombre, ruc, prefijo";
+
+std::string texto_o_nada(const std::optional<const TField*>& campo) {
+    return *campo ? (*campo)->AsString() : std::string();
+}
+} // namespace
+
+transportista::transportista(DBConn& db) : cons(db), tabla_(db, {"select * from TRANSPORTISTAS", kOrden}) {}
 
 std::string transportista::doy_nombre_por_prefijo(const std::string& pref) {
-    abro(cons, {"select * from TRANSPORTISTAS where prefijo=" + cons.StrQuoted(pref)});
+    if (auto r = nombre_por_prefijo_en_memoria(pref)) return std::move(*r);
+    return nombre_por_prefijo_por_sentencia(pref);
+}
+
+std::string transportista::nombre_por_prefijo_por_sentencia(const std::string& pref) {
+    abro(cons, {"select * from TRANSPORTISTAS where prefijo=" + cons.StrQuoted(pref), kOrden});
     return primer_texto(cons, "nombre");
+}
+
+std::optional<std::string> transportista::nombre_por_prefijo_en_memoria(const std::string& pref) {
+    const auto campo =
+        tabla_.campo_de_primera({{"prefijo", Literal::texto(texto_de_literal(pref))}}, "nombre");
+    if (!campo) return std::nullopt;
+    return texto_o_nada(campo);
+}
+
+std::string transportista::doy_codigo(const std::string& nom) {
+    if (auto r = codigo_en_memoria(nom)) return std::move(*r);
+    return codigo_por_sentencia(nom);
 }
 
 // The name is matched exactly as stored (blanks and quote characters included); only its
 // apostrophes are doubled, so that a name read from a source file cannot change the statement.
-std::string transportista::doy_codigo(const std::string& nom) {
-    abro(cons, {"select * from TRANSPORTISTAS where nombre=" + literal_exacto(cons, nom)});
+std::string transportista::codigo_por_sentencia(const std::string& nom) {
+    abro(cons, {"select * from TRANSPORTISTAS where nombre=" + literal_exacto(cons, nom), kOrden});
     return primer_texto(cons, "ruc");
+}
+
+std::optional<std::string> transportista::codigo_en_memoria(const std::string& nom) {
+    // A backslash in a plain PostgreSQL literal means what a session setting says.
+    if (!tabla_.disponible() || (tabla_.motor() == Motor::PostgreSQL && nom.find('\\') != std::string::npos))
+        return std::nullopt;
+    const auto campo = tabla_.campo_de_primera({{"nombre", Literal::texto(nom)}}, "ruc");
+    if (!campo) return std::nullopt;
+    return texto_o_nada(campo);
 }
 
 std::string transportista::por_ruc(const std::string& ruc, const std::string& campo) {
@@ -51,10 +86,12 @@ void transportista::salvo(const std::string& nombre, const std::string& ruc, con
     else
         ejecuto(cons, {"update TRANSPORTISTAS", "set ruc=" + cons.StrQuoted(ruc),
                        ", prefijo=" + cons.StrQuoted(prefijo), "where nombre=" + cons.StrQuoted(nombre)});
+    tabla_.olvido();
 }
 
 void transportista::bajo(const std::string& nom) {
     ejecuto(cons, {"delete from TRANSPORTISTAS where nombre=" + literal_exacto(cons, nom)});
+    tabla_.olvido();
 }
 
 std::vector<std::string> transportista::cargo_combo() {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "catalogs/filas.h"
+#include "catalogs/tabla_en_memoria.h"
 #include "db/ImpQuery.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,16 @@ class transportista {
 public:
     explicit transportista(DBConn& db);
 
-    // Name of the first carrier with that prefix; empty when none.
+    // Name of the first carrier with that prefix (by name, RUC and prefix); empty when none.
     std::string doy_nombre_por_prefijo(const std::string& pref);
-    // RUC of the carrier with that name; empty when none.
+    // RUC of the carrier with that name (the first by RUC); empty when none.
     std::string doy_codigo(const std::string& nom);
+    // The same two from TRANSPORTISTAS read once per batch and save run (nothing when memory
+    // cannot tell: the statement answers then), and through their statements alone.
+    std::optional<std::string> nombre_por_prefijo_en_memoria(const std::string& pref);
+    std::optional<std::string> codigo_en_memoria(const std::string& nom);
+    std::string nombre_por_prefijo_por_sentencia(const std::string& pref);
+    std::string codigo_por_sentencia(const std::string& nom);
 
     std::string doy_nombre(const std::string& cod);
     std::string doy_nombre_por_ruc(const std::string& cod);
@@ -40,6 +48,7 @@ private:
     std::string por_ruc(const std::string& ruc, const std::string& campo);
 
     TImpQuery cons;
+    catalogo::TablaEnMemoria tabla_;
 };
 
 } // namespace rez

@@ -31,6 +31,7 @@ void TImpQuery::Close() {
     active_ = false;
     columns_.clear();
     sizes_.clear();
+    types_.clear();
     posiciones_.clear();
     rows_.clear();
     row_ = 0;
@@ -163,6 +164,7 @@ void TImpQuery::run(bool fetch, const std::string& text) {
                    SQL_HANDLE_STMT, stmt, "SQLDescribeCol");
         columns_.emplace_back(reinterpret_cast<char*>(name));
         sizes_.push_back(static_cast<long long>(size));
+        types_.push_back(type);
         posiciones_.try_emplace(UpperCase(columns_.back()), columns_.size() - 1);
         kinds.push_back(fetch_kind(type));
     }

@@ -52,6 +52,8 @@ public:
     const std::vector<std::string>& ColumnNames() const { return columns_; }
     // Each column's size as the driver reports it (characters of a text column), in order.
     const std::vector<long long>& ColumnSizes() const { return sizes_; }
+    // Each column's ODBC data type (SQL_VARCHAR, SQL_INTEGER, ...), in order.
+    const std::vector<short>& ColumnTypes() const { return types_; }
     // The current row's fields, in column order.
     const std::vector<TField>& Fields() const;
 
@@ -105,6 +107,7 @@ private:
     bool active_ = false;
     std::vector<std::string> columns_;
     std::vector<long long> sizes_;
+    std::vector<short> types_;
     // Each column name in capitals and the place of its first column: a guide's load looks up
     // some seventy fields by name.
     std::unordered_map<std::string, std::size_t> posiciones_;

@@ -12,6 +12,8 @@ namespace rez {
 // "gemela": a guide read as new takes its number's lock and looks for the number saved
 // meanwhile, inside its save.
 // "diario": a saved guide's rows in the import journal, written in its transaction.
+// "memoria": the reference tables the guides consult are answered from memory
+// (catalogs/tabla_en_memoria.h); off, every look-up is its statement.
 bool mecanismo_activo(const char* nombre);
 
 } // namespace rez

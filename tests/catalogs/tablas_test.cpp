@@ -70,7 +70,8 @@ TEST_P(TablasTest, CarrierOfAManifestPrefixAndItsRuc) {
     Registro registro(db);
     t.doy_codigo("JRX URUGUAY SA");
     EXPECT_EQ(registro.todas(),
-              (std::vector<std::string>{"select * from TRANSPORTISTAS where nombre='JRX URUGUAY SA'"}));
+              (std::vector<std::string>{"select * from TRANSPORTISTAS where nombre='JRX URUGUAY SA'\n"
+                                        "order by nombre, ruc, prefijo"}));
 }
 
 TEST_P(TablasTest, CarriersAreSavedUpdatedAndRemoved) {

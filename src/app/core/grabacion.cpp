@@ -45,6 +45,7 @@ bool Principal::importar_paso() {
     registro_.clase("importar");
     ocupada_.clear();
     detenida_ = false;
+    const catalogo::VigenciaTablas tablas; // the save run reads the reference tables as they stand now
     if (!w_.obj.ManifImp) {
         w_.muestroDato("No se puede grabar: al iniciar no se crearon ManifImp");
         return false;

@@ -76,6 +76,7 @@ bool Principal::lote_paso(ClaseArchivo clase) {
     ocupada_.clear();
     archivo_ilegible_ = false;
     detenida_ = false;
+    const catalogo::VigenciaTablas tablas; // the batch reads the reference tables as they stand now
     std::string faltan = objetos_faltantes(clase);
     if (!faltan.empty()) {
         w_.muestroDato("No se puede procesar: al iniciar no se crearon " + faltan);
