@@ -280,12 +280,16 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCada
         }
         base.suelto();
 
+        // The first guide, in euros, got no rate from the silent service: it waits for one (status
+        // 4) and the others are saved.
+        constexpr int kGrabables = kGuiasMovimiento - 1;
         std::set<std::string> grabadas;
         for (int pid : pids) {
             const Corrida c = espero_programa(pid, 300);
             ASSERT_TRUE(c.termino_bien()) << c.errores;
-            EXPECT_EQ(c.salida, 0) << c.salida_std << c.errores;
-            EXPECT_EQ(cuento_apariciones(c.salida_std, "ingresada correctamente"), kGuiasMovimiento);
+            EXPECT_EQ(c.salida, 4) << c.salida_std << c.errores;
+            EXPECT_EQ(cuento_apariciones(c.salida_std, "no se grabo: sin tipo de cambio para EUR"), 1);
+            EXPECT_EQ(cuento_apariciones(c.salida_std, "ingresada correctamente"), kGrabables);
             for (const std::string& g : guias_grabadas(c.salida_std))
                 grabadas.insert(g);
         }
@@ -297,9 +301,9 @@ TEST_P(ConcurrenciaTest, DosOperadoresConElMismoMovimientoDejanUnManifiestoYCada
                       "= m.id and m.numero_manif = '" +
                           numero + "'"))
             bajo_el_manifiesto.insert(fila[0]);
-        EXPECT_EQ(grabadas.size(), static_cast<std::size_t>(kGuiasMovimiento));
+        EXPECT_EQ(grabadas.size(), static_cast<std::size_t>(kGrabables));
         EXPECT_EQ(bajo_el_manifiesto, std::multiset<std::string>(grabadas.begin(), grabadas.end()));
-        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like '" + prefijo + "%'"), kGuiasMovimiento);
+        EXPECT_EQ(count(db, "CONOCIMIENTOS", "numero like '" + prefijo + "%'"), kGrabables);
         db.DeConnect();
     }
 }
