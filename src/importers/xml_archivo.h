@@ -1,6 +1,6 @@
 // Reads a source XML file the way the carriers write them: a byte-order mark selects UTF-8 or
-// UTF-16; without one the bytes are Windows-1252. The encoding the declaration names is not
-// used, and what cannot be decoded becomes U+FFFD. Only a well-formed text is parsed into a
+// UTF-16; without one the bytes are Windows-1252, unless the declaration names UTF-8 and the
+// bytes are UTF-8 (decodifico_fuente_xml). What cannot be decoded becomes U+FFFD. Only a well-formed text is parsed into a
 // tree. Entities other than the predefined ones are never expanded nor fetched.
 #pragma once
 
