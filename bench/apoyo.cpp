@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -68,6 +70,14 @@ void ServicioCambio::sirvo() {
 bool espero_hijo(pid_t pid) {
     int estado = 0;
     return pid > 0 && waitpid(pid, &estado, 0) == pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+void preparo_puesto(const std::string& puesto) {
+    std::filesystem::remove_all(puesto);
+    for (const char* sub : {"/windows", "/estado", "/entrada", "/temp"})
+        std::filesystem::create_directories(puesto + sub);
+    setenv("WINDIR", (puesto + "/windows").c_str(), 1);
+    setenv("XDG_STATE_HOME", (puesto + "/estado").c_str(), 1);
 }
 
 } // namespace rez::bench

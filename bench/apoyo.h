@@ -21,6 +21,10 @@ double ahora();
 // CPU seconds (user and system) of this process so far.
 double cpu();
 
+// A fresh working place for one program under `puesto`: its settings folder ("windows"), state
+// folder, input and temporary folders, and the environment pointing this process at them.
+void preparo_puesto(const std::string& puesto);
+
 // The exchange-rate service on the loopback: every currency is worth the same few dollars.
 class ServicioCambio {
 public:

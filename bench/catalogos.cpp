@@ -44,11 +44,7 @@ int un_turno(const std::string& carpeta, const Motor& motor, int n, long long m,
     else
         setenv("REZ_BENCH_SIN", "memoria", 1);
     const std::string puesto = carpeta + "/catalogos";
-    fs::remove_all(puesto);
-    for (const char* sub : {"/windows", "/estado", "/entrada", "/temp"})
-        fs::create_directories(puesto + sub);
-    setenv("WINDIR", (puesto + "/windows").c_str(), 1);
-    setenv("XDG_STATE_HOME", (puesto + "/estado").c_str(), 1);
+    preparo_puesto(puesto);
     ServicioCambio cambio;
     const TDBParameters p = login(motor, alias_de(motor));
     std::ofstream(puesto + "/windows/IMPORTACION.INI")

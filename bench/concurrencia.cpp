@@ -65,11 +65,7 @@ void escribo_jrx_de(const std::string& ruta, int k, int n, long long m) {
 int saver(const std::string& alias, const bench::Motor& motor, int k, int n, long long m, int listo,
           int salida) {
     const std::string puesto = g_carpeta + "/puesto" + std::to_string(k);
-    fs::remove_all(puesto);
-    for (const char* sub : {"/windows", "/estado", "/entrada", "/temp"})
-        fs::create_directories(puesto + sub);
-    setenv("WINDIR", (puesto + "/windows").c_str(), 1);
-    setenv("XDG_STATE_HOME", (puesto + "/estado").c_str(), 1);
+    preparo_puesto(puesto);
     ServicioCambio cambio;
     const TDBParameters p = login(motor, alias);
     escribo(puesto + "/windows/IMPORTACION.INI",
