@@ -30,7 +30,7 @@ grep -qx 'ExecStart=/usr/bin/rezadavede --lote=%i --importar --reposo=10' <<<"$s
   { echo "el servicio del paquete no arranca /usr/bin/rezadavede" >&2; falla=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in unixodbc qt6-qpa-plugins libodbc2 libqt6widgets6 libpugixml1v5 libcurl4 libfreexl1 \
-  liborcus-0.17-0 libzip4 libsimpleini1; do
+  libzip4 libsimpleini1; do
   grep -Eq "(^|, )$dep( |,|\$)" <<<"$depends" || { echo "falta en Depends: $dep" >&2; falla=1; }
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

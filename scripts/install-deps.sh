@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql sqlite3
   libpugixml-dev libexpat1-dev libcurl4-openssl-dev libsimpleini-dev nettle-dev
-  libfreexl-dev liborcus-dev libixion-dev libboost-dev libzip-dev
+  libfreexl-dev libzip-dev
   qt6-base-dev xvfb xauth xdotool imagemagick x11-utils
   googletest libgtest-dev libgmock-dev
   python3 python3-xlwt python3-openpyxl python3-xlsxwriter python3-odf

@@ -1,7 +1,6 @@
-// .xlsx workbooks read straight from their zip parts. liborcus 0.17 reads a workbook whose
-// relationship targets are absolute, or whose text cells are inline strings, as empty sheets
-// without any error, and many writers produce exactly those files; one reader of our own for
-// every .xlsx keeps a single, predictable path. What it follows: the package relationships to
+// .xlsx workbooks read straight from their zip parts. Many writers use absolute relationship
+// targets and inline strings, which general spreadsheet libraries here read as empty sheets
+// without any error; one reader of our own for every .xlsx keeps a single, predictable path. What it follows: the package relationships to
 // the workbook, the workbook's first worksheet and its relationship target (relative or
 // absolute), shared strings, inline strings, numbers, logical values, error values, formula
 // results, ISO dates, numbers shown as dates (by their cell's number format) in the workbook's
