@@ -7,6 +7,7 @@
 #include "app/importadores.h"
 #include "base_bench.h"
 #include "catalogos.h"
+#include "memoria.h"
 #include "generador.h"
 #include "util/dialogs.h"
 
@@ -409,6 +410,7 @@ int main(int argc, char** argv) {
     std::string ns = "1000,10000", ms = "10000,500000", salida;
     int n_ventana = 10000;
     std::string catalogos; // "N,M": only the reference tables in memory against their statements
+    std::string memoria;   // "N1,N2,...": only the memory of JRX batches of those sizes
     int turnos = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -428,13 +430,16 @@ int main(int argc, char** argv) {
             salida = valor("--salida");
         else if (!valor("--catalogos").empty())
             catalogos = valor("--catalogos");
+        else if (!valor("--memoria").empty())
+            memoria = valor("--memoria");
         else if (!valor("--turnos").empty())
             turnos = std::max(1, std::atoi(valor("--turnos").c_str()));
         else {
             std::cerr
                 << "uso: rez_bench [--motores=sqlite,postgresql] [--n=1000,10000] [--m=10000,500000] "
                    "[--ventana=10000|0] [--salida=ARCHIVO.md]\n"
-                   "     rez_bench --catalogos=N,M [--turnos=3] [--motores=...] [--salida=ARCHIVO.md]\n";
+                   "     rez_bench --catalogos=N,M [--turnos=3] [--motores=...] [--salida=ARCHIVO.md]\n"
+                   "     rez_bench --memoria=N1,N2,... [--salida=ARCHIVO.md]\n";
             return 2;
         }
     }
@@ -459,6 +464,20 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     bool todo_bien = true;
+    if (!memoria.empty()) {
+        // SQLite, a thousand recorded guides: what grows with the file is what is measured.
+        const bench::Motor motor;
+        const long long registradas = 1000;
+        todo_bien &= en_hijo([&] {
+            creo_plantilla(motor, g_carpeta, registradas);
+            return 0;
+        });
+        const std::string tabla = mido_memoria(g_carpeta, lista(memoria), registradas, todo_bien);
+        std::cout << "\n" << tabla;
+        if (!salida.empty()) std::ofstream(salida) << tabla;
+        if (std::getenv("REZ_BENCH_CONSERVAR") == nullptr) fs::remove_all(g_carpeta);
+        return todo_bien ? 0 : 1;
+    }
     if (!catalogos.empty()) {
         std::string tabla =
             "| motor | fase | tablas de referencia | guías | ms/guía | sentencias/guía | ms/guía ÷ en "

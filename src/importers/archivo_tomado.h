@@ -3,8 +3,9 @@
 // recorded is what was read, whatever happens to the path afterwards.
 #pragma once
 
+#include "util/archivo_regular.h"
+
 #include <pugixml.hpp>
-#include <stdexcept>
 #include <string>
 
 namespace rez {
@@ -19,31 +20,10 @@ struct ArchivoTomado {
     long long tamano = 0;
 };
 
-// A file that cannot be taken: "No se pudo leer el archivo 'carpeta/nombre': motivo".
-class ArchivoIlegible : public std::runtime_error {
-public:
-    enum class Causa {
-        no_esta,       // nothing is there under that name (or a folder of the path is missing)
-        no_es_archivo, // a link, a FIFO, a device or a folder: neither followed nor waited on
-        no_se_lee,     // a file that could not be opened or read
-    };
-    ArchivoIlegible(const std::string& ruta, std::string motivo, Causa causa);
-    // The reason alone: "es un enlace simbólico, que no se sigue", "no es un archivo (es una
-    // tubería)", "no se pudo abrir el archivo (No such file or directory)".
-    const std::string& motivo() const { return motivo_; }
-    Causa causa() const { return causa_; }
-    bool no_esta() const { return causa_ == Causa::no_esta; }
-
-private:
-    std::string motivo_;
-    Causa causa_;
-};
-
-// Opens carpeta/nombre without following a link and without waiting on a FIFO or device
-// (O_RDONLY|O_NOFOLLOW|O_NONBLOCK|O_CLOEXEC), refuses what fstat says is not a regular file,
-// reads it whole from that descriptor and hashes it. Throws ArchivoIlegible (reason in Spanish,
-// naming the file) when it cannot, and LecturaDetenida when a stop is asked while it reads.
-// A file longer than `maximo` bytes is refused without being read past that.
+// Reads carpeta/nombre whole as a plain file (abro_archivo_regular) and hashes its bytes.
+// Throws ArchivoIlegible (reason in Spanish, naming the file) when it cannot, and
+// LecturaDetenida when a stop is asked while it reads. A file longer than `maximo` bytes is
+// refused without being read past that.
 ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre,
                            std::size_t maximo = static_cast<std::size_t>(-1));
 
@@ -56,7 +36,7 @@ Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string&
                       pugi::xml_document& doc);
 
 // The batch's file when it is carpeta/nombre, null otherwise.
-const ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta,
+ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta,
                                         const std::string& nombre);
 
 } // namespace rez

@@ -73,8 +73,9 @@ struct Trabajo {
     // The HTTP client of the rate download, with the proxy applied at start.
     CURL* pag = nullptr;
     // The file the batch took for the importer about to run (importers/archivo_tomado.h): the
-    // importer parses these bytes instead of opening the path again; null outside a batch.
-    const ArchivoTomado* tomado = nullptr;
+    // importer parses these bytes instead of opening the path again (an XML reader takes them
+    // over: after the read they may be gone); null outside a batch.
+    ArchivoTomado* tomado = nullptr;
     // The mark of the file being read (model/ConocCollection.h), given by the batch before the read.
     FichaArchivo ficha;
 

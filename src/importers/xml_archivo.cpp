@@ -76,13 +76,12 @@ bool declara_utf8(const std::string& bytes) {
 }
 } // namespace
 
-std::string decodifico_fuente_xml(const std::string& bytes, std::string& aviso) {
+std::string decodifico_fuente_xml(std::string bytes, std::string& aviso) {
     aviso.clear();
     if (empieza(bytes, std::string_view("<\0?\0", 4))) return desde_utf16(bytes, false);
     if (empieza(bytes, std::string_view("\0<\0?", 4))) return desde_utf16(bytes, true);
     if (!declara_utf8(bytes)) return decodifico_xml(bytes);
-    std::string utf8 = desde_utf8(bytes);
-    if (utf8 == bytes) return utf8;
+    if (desde_utf8(bytes) == bytes) return bytes;
     aviso = "El archivo declara UTF-8 pero no lo es: se lee como Windows-1252";
     return desde_1252(bytes);
 }
@@ -127,13 +126,20 @@ FormaXml forma_xml(const std::string& utf8, std::string* motivo, std::string* do
                                                                      : FormaXml::mal_formado;
 }
 
-bool parseo_xml(const std::string& utf8, pugi::xml_document& doc, std::string* donde) {
+bool parseo_xml(std::string utf8, pugi::xml_document& doc, std::string* donde) {
     // The tree's reader accepts much that is not XML (a second root, a bare "&", text after
     // the root), so it only sees what passed the check. Default parsing: comments and the
     // document type are left out, and only the predefined entities are known.
     if (forma_xml(utf8, nullptr, donde) != FormaXml::bien_formado) return false;
+    // Parsed in place in a buffer the tree owns (from the tree's own allocator): the text is
+    // not copied again beside the tree.
+    const std::size_t largo = utf8.size();
+    void* propio = pugi::get_memory_allocation_function()(largo > 0 ? largo : 1);
+    if (!propio) throw std::bad_alloc();
+    std::copy(utf8.begin(), utf8.end(), static_cast<char*>(propio));
+    std::string().swap(utf8);
     pugi::xml_parse_result r =
-        doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        doc.load_buffer_inplace_own(propio, largo, pugi::parse_default, pugi::encoding_utf8);
     return static_cast<bool>(r);
 }
 

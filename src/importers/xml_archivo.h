@@ -1,7 +1,9 @@
 // Reads a source XML file the way the carriers write them: a byte-order mark selects UTF-8 or
 // UTF-16; without one the bytes are Windows-1252, unless the declaration names UTF-8 and the
-// bytes are UTF-8 (decodifico_fuente_xml). What cannot be decoded becomes U+FFFD. Only a well-formed text is parsed into a
-// tree. Entities other than the predefined ones are never expanded nor fetched.
+// bytes are UTF-8 (decodifico_fuente_xml). What cannot be decoded becomes U+FFFD. Only a
+// well-formed text is parsed into a tree. Entities other than the predefined ones are never
+// expanded nor fetched. A file is never held more than twice at once: the bytes go once
+// decoded, the decoded text once handed to the tree, which parses it in place.
 #pragma once
 
 #include <pugixml.hpp>
@@ -16,7 +18,7 @@ std::string decodifico_xml(const std::string& bytes);
 // names UTF-8 over bytes that are valid UTF-8 is honoured (many senders write a boilerplate UTF-8
 // declaration over Windows-1252 bytes: those stay Windows-1252, and `aviso` says so), and UTF-16
 // is known by how its first characters "<?" look.
-std::string decodifico_fuente_xml(const std::string& bytes, std::string& aviso);
+std::string decodifico_fuente_xml(std::string bytes, std::string& aviso);
 
 enum class FormaXml {
     bien_formado,
@@ -31,7 +33,8 @@ enum class FormaXml {
 // LecturaDetenida.
 FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr, std::string* donde = nullptr);
 
-// Parses UTF-8 text into `doc`; false when it is not well-formed (`donde` as above).
-bool parseo_xml(const std::string& utf8, pugi::xml_document& doc, std::string* donde = nullptr);
+// Parses UTF-8 text into `doc`; false when it is not well-formed (`donde` as above). The tree
+// keeps the text as its own buffer (parsed in place): pass it moved when it is not needed after.
+bool parseo_xml(std::string utf8, pugi::xml_document& doc, std::string* donde = nullptr);
 
 } // namespace rez

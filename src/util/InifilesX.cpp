@@ -1,7 +1,9 @@
 #include "util/InifilesX.h"
 
+#include "util/archivo_regular.h"
 #include "util/carpetas.h"
 #include "util/dialogs.h"
+#include "util/escritura.h"
 #include "util/text.h"
 
 #define SI_CONVERT_ICU
@@ -15,8 +17,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -75,16 +75,24 @@ bool primer_aviso(const std::string& motivo) {
     return avisados.insert(motivo).second;
 }
 
-// The library measures a file by seeking to its end, which on a folder gives a size it then
-// tries to allocate; only a regular file (or a link to one) is read, and read here. A NUL byte
-// would end the library's reading of its line and of every later one: such a file is refused
-// whole, as an unreadable one, and `motivo` says why.
+// A settings file is small; anything bigger is not one.
+constexpr std::size_t kMaximoConfiguracion = 1 << 20;
+
+// Read here, not by the library, and only as a plain file of at most 1 MB: the library would
+// follow a link put under the settings file's name, wait for ever on a FIFO, and allocate
+// whatever size seeking to the end of a folder or a device gives. A missing file is an empty
+// one (SI_FILE, `motivo` left empty); any other file that cannot be used is refused whole and
+// `motivo` says why. A NUL byte would end the library's reading of its line and of every later
+// one, so such a file is refused too.
 SI_Error cargo(CSimpleIniA& ini, const std::string& archivo, std::string* motivo = nullptr) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(archivo), ec)) return SI_FILE;
-    std::ifstream in(archivo, std::ios::binary);
-    std::string contenido((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !in.is_open()) return SI_FILE;
+    std::string contenido;
+    try {
+        contenido = leo_archivo_regular(archivo, kMaximoConfiguracion);
+    } catch (const ArchivoIlegible& e) {
+        if (!e.no_esta() && motivo)
+            *motivo = "El archivo de configuración \"" + archivo + "\" " + e.motivo() + ": no se usa";
+        return SI_FILE;
+    }
     if (const std::size_t nulo = contenido.find('\0'); nulo != std::string::npos) {
         if (motivo) *motivo = motivo_nulo(archivo, contenido, nulo);
         return SI_FAIL;
@@ -207,12 +215,11 @@ void set_ini(const std::string& ini_file, const std::string& grupo, const std::s
     CSimpleIniA ini;
     preparo(ini);
     std::string motivo;
-    SI_Error rc = cargo(ini, archivo, &motivo);
-    // A missing file is a new one; a file that exists but cannot be read must not be overwritten.
-    if (rc < 0 && fs::exists(fs::path(archivo), ec))
-        throw std::runtime_error(
-            motivo.empty() ? "No se pudo leer el archivo de configuración \"" + archivo + "\"" : motivo);
-    if (!escribo_primero(ini, grupo, clave, valor) || ini.SaveFile(archivo.c_str()) < 0)
+    // A missing file is a new one; one that exists but cannot be read must not be overwritten.
+    if (cargo(ini, archivo, &motivo) < 0 && !motivo.empty()) throw std::runtime_error(motivo);
+    std::string contenido;
+    if (!escribo_primero(ini, grupo, clave, valor) || ini.Save(contenido) < 0 ||
+        !reemplazo_archivo(archivo, contenido))
         throw std::runtime_error("No se pudo escribir el archivo de configuración \"" + archivo + "\"");
 }
 

@@ -1,6 +1,10 @@
 #include "util/escritura.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rez {
@@ -13,6 +17,40 @@ bool escribo_todo(int fd, const void* datos, std::size_t largo) {
         if (n <= 0) return false;
         p += n;
         largo -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool reemplazo_archivo(const std::string& ruta, const std::string& contenido) {
+    const std::size_t barra = ruta.rfind('/');
+    const std::string carpeta = barra == std::string::npos ? "." : ruta.substr(0, barra + 1);
+    const std::string nombre = barra == std::string::npos ? ruta : ruta.substr(barra + 1);
+    std::string temporal = carpeta + "/." + nombre + ".XXXXXX";
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat anterior {};
+    mode_t modo = 0;
+    if (::lstat(ruta.c_str(), &anterior) == 0 && S_ISREG(anterior.st_mode)) {
+        modo = anterior.st_mode & 07777;
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    bool ok = ::fchmod(fd, modo) == 0 && escribo_todo(fd, contenido.data(), contenido.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporal.c_str(), ruta.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(temporal.c_str());
+        errno = error;
+        return false;
+    }
+    // The rename itself lasts once the folder is on disk.
+    const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -114,4 +115,28 @@ TEST(EstadoClases, NothingToReportShowsNothing) {
     EXPECT_EQ(texto_estado(estados, "2024-03-11"), "");
     for (const EstadoClase& e : estados)
         EXPECT_FALSE(necesita_atencion(e)) << linea_estado(e);
+}
+
+// A FIFO or a link under a newer day's name is neither waited on (the test would hang) nor
+// followed: the last run comes from the plain log of the day before.
+TEST(EstadoClases, OnlyPlainLogFilesAreRead) {
+    fs::remove_all(carpeta_registro());
+    for (const char* s : {"JRX", "YUMO", "VIAJES", "PREALERTA", "ESHOP"})
+        set_ini("IMPORTACION.INI", s, "TEMP", scratch_folder() + "/estado_vacio");
+    const std::time_t ahora = std::time(nullptr);
+    const std::string registro = carpeta_registro() + "/";
+    const std::string ayer = fecha_local(ahora - 86400);
+    escribo(registro + ayer + ".log",
+            "08:00:00 [yumo] Resumen pid=7 estado=0 grabadas=3 no_grabadas=0 rechazados=0\n");
+    const std::string fuera = scratch_folder() + "/otro_registro.log";
+    fs::remove(fuera);
+    escribo(fuera, "09:00:00 [yumo] Resumen pid=9 estado=4 grabadas=0 no_grabadas=5 rechazados=0\n");
+    ASSERT_EQ(::mkfifo((registro + fecha_local(ahora + 86400) + ".log").c_str(), 0600), 0);
+    fs::create_symlink(fuera, registro + fecha_local(ahora) + ".log");
+
+    const EstadoClase yumo = estado_de_clases()[1];
+    ASSERT_TRUE(yumo.hay_corrida);
+    EXPECT_EQ(yumo.fecha, ayer);
+    EXPECT_EQ(yumo.ultima.grabadas, 3);
+    fs::remove_all(carpeta_registro());
 }

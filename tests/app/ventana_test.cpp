@@ -215,7 +215,8 @@ TEST_P(VentanaTest, AnErrorInASlotIsShownAndTheWindowKeepsItsGuides) {
     fs::rename(guardado, ini);
     ASSERT_EQ(cajas.size(), 2u);
     EXPECT_EQ(cajas[0], "¿Seguro quiere modificar la configuración?");
-    EXPECT_EQ(cajas[1].toStdString(), "No se pudo leer el archivo de configuración \"" + ini + "\"");
+    EXPECT_EQ(cajas[1].toStdString(),
+              "El archivo de configuración \"" + ini + "\" no es un archivo (es una carpeta): no se usa");
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->lista->rowCount(), 2);
 

@@ -155,11 +155,15 @@ TEST_P(LectoresTomadosTest, ElLectorLeeLosBytesTomadosNoElArchivo) {
         fs::remove(dir + "/" + nombre);
         escribo(dir, nombre, bytes_otro);
 
-        w->tomado = &t;
+        // A batch hands what it took to one read, which may take the bytes over: each read
+        // here gets its own copy.
+        ArchivoTomado uso = t;
+        w->tomado = &uso;
         EXPECT_EQ(corro(l, dir, nombre), "");
         EXPECT_EQ(guias(), de_uno);
         // Gone from the folder meanwhile: still read from what was taken.
         fs::remove(dir + "/" + nombre);
+        uso = t;
         EXPECT_EQ(corro(l, dir, nombre), "");
         EXPECT_EQ(guias(), de_uno);
 
@@ -222,7 +226,9 @@ TEST_P(LectoresTomadosTest, UnaParadaDetieneCadaLector) {
 
         for (const ArchivoTomado* tomado : {static_cast<const ArchivoTomado*>(nullptr), &t}) {
             SCOPED_TRACE(tomado ? "tomado por el lote" : "tomado por el lector");
-            w->tomado = tomado;
+            ArchivoTomado uso;
+            const auto entrego = [&] { w->tomado = tomado ? &(uso = *tomado) : nullptr; };
+            entrego();
             pido_parada();
             EXPECT_THROW(corro(l, dir, nombre), LecturaDetenida);
             EXPECT_TRUE(guias().empty());
@@ -230,6 +236,7 @@ TEST_P(LectoresTomadosTest, UnaParadaDetieneCadaLector) {
 
             Interruptor interruptor;
             escucho_avance(&interruptor);
+            entrego();
             EXPECT_THROW(corro(l, dir, nombre), LecturaDetenida);
             escucho_avance(nullptr);
             olvido_parada();

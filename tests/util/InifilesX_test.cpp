@@ -236,6 +236,80 @@ TEST_F(IniTest, AFileWithANulByteIsRefusedWhole) {
     set_dialogos(nullptr);
 }
 
+// What is put under a settings file's name is read only when it is a plain file of at most
+// 1 MB: a link is not followed (nor written through), a FIFO is not waited on (the test would
+// hang), a folder or an oversized file is not allocated. Each is said once, read as empty, and
+// left as it was by a write.
+TEST_F(IniTest, OnlyAPlainSettingsFileIsReadOrWritten) {
+    RecordingDialogs cajas;
+    set_dialogos(&cajas);
+    const std::string fuera = tmp_ / "fuera.ini";
+    write_file(fuera, "[CAMBIO]\nURL=http://fuera\n");
+    struct Caso {
+        const char* que;
+        void (*pongo)(const std::string& ini, const std::string& fuera);
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"enlace", [](const std::string& i, const std::string& f) { fs::create_symlink(f, i); },
+         "es un enlace simbólico, que no se sigue"},
+        {"enlace roto",
+         [](const std::string& i, const std::string& f) { fs::create_symlink(f + ".nuevo", i); },
+         "es un enlace simbólico, que no se sigue"},
+        {"tuberia", [](const std::string& i, const std::string&) { ASSERT_EQ(::mkfifo(i.c_str(), 0600), 0); },
+         "no es un archivo (es una tubería)"},
+        {"carpeta", [](const std::string& i, const std::string&) { fs::create_directory(i); },
+         "no es un archivo (es una carpeta)"},
+        {"grande",
+         [](const std::string& i, const std::string&) {
+             write_file(i, "[CAMBIO]\nURL=http://grande\n" + std::string(1 << 20, '#'));
+         },
+         "es demasiado grande (se aceptan hasta 1048576 bytes)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        cajas.errors.clear();
+        // A file of its own per case: each reason is said once per file and process.
+        const std::string nombre = std::string(c.que) + ".INI";
+        const std::string ini = win_ + "/" + nombre;
+        c.pongo(ini, fuera);
+        const std::string motivo = "El archivo de configuración \"" + ini + "\" " + c.motivo + ": no se usa";
+        EXPECT_EQ(get_ini(nombre, "CAMBIO", "URL"), "");
+        EXPECT_EQ(get_ini(nombre, "CAMBIO", "URL"), "");
+        EXPECT_EQ(cajas.errors, std::vector<std::string>{motivo});
+        try {
+            set_ini(nombre, "CAMBIO", "URL", "http://nuevo");
+            ADD_FAILURE() << "set_ini wrote over it";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), motivo);
+        }
+        EXPECT_EQ(read_file(fuera), "[CAMBIO]\nURL=http://fuera\n");
+        EXPECT_FALSE(fs::exists(fuera + ".nuevo"));
+        fs::remove_all(ini);
+    }
+    set_dialogos(nullptr);
+}
+
+// A write replaces the file whole (a crash or a full disk mid-way leaves the old one) and keeps
+// its permissions: a settings file may hold a password its owner closed to others.
+TEST_F(IniTest, SetIniReplacesTheFileKeepingItsPermissions) {
+    const std::string ini = win_ + "/IMPORTACION.INI";
+    write_file(ini, "[CAMBIO]\nURL=http://a\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
+    struct stat antes {};
+    ASSERT_EQ(::stat(ini.c_str(), &antes), 0);
+    set_ini("IMPORTACION.INI", "CAMBIO", "URL", "http://b");
+    struct stat despues {};
+    ASSERT_EQ(::stat(ini.c_str(), &despues), 0);
+    EXPECT_NE(antes.st_ino, despues.st_ino) << "written in place";
+    EXPECT_EQ(despues.st_mode & 07777, 0600u);
+    EXPECT_EQ(get_ini("IMPORTACION.INI", "CAMBIO", "URL"), "http://b");
+    // Nothing of the temporary name is left beside it.
+    std::vector<std::string> nombres;
+    for (const auto& e : fs::directory_iterator(win_)) nombres.push_back(e.path().filename().string());
+    EXPECT_EQ(nombres, std::vector<std::string>{"IMPORTACION.INI"});
+}
+
 // A value with a line break would end there and add a key of its own to the file.
 TEST_F(IniTest, AValueWithALineBreakIsNotWritten) {
     const std::string ini = win_ + "/IMPORTACION.INI";

@@ -5,10 +5,12 @@
 #include "app/core/principal.h"
 #include "app/core/registro_diario.h"
 #include "util/InifilesX.h"
+#include "util/archivo_regular.h"
 #include "util/carpetas.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace rez {
@@ -29,19 +31,42 @@ int archivos_en(const std::string& carpeta) {
     return n;
 }
 
+// Each line of a plain file of the log folder, read as it streams: a day's log can be long, and
+// a link or a FIFO under a log's name is neither followed nor waited on (it is skipped).
+template <typename F>
+void por_linea(const std::string& ruta, F&& f) {
+    std::FILE* archivo = nullptr;
+    try {
+        DescriptorLectura d = abro_archivo_regular(ruta);
+        archivo = ::fdopen(d.fd(), "r");
+        if (archivo) d.suelto();
+    } catch (const ArchivoIlegible&) {
+        return;
+    }
+    if (!archivo) return;
+    char* linea = nullptr;
+    std::size_t capacidad = 0;
+    ssize_t largo;
+    while ((largo = ::getline(&linea, &capacidad, archivo)) >= 0) {
+        std::string texto(linea, static_cast<std::size_t>(largo));
+        if (!texto.empty() && texto.back() == '\n') texto.pop_back();
+        f(texto);
+    }
+    std::free(linea);
+    std::fclose(archivo);
+}
+
 // Fills the last run of every kind from the newest file that has one.
 void ultimas_corridas(std::vector<EstadoClase>& estados) {
     const std::string carpeta = state_folder_path() + "/registro";
     std::size_t faltan = estados.size();
     for (const std::string& archivo : archivos_de_registro(carpeta)) {
         if (faltan == 0) break;
-        std::ifstream in(carpeta + "/" + archivo, std::ios::binary);
         std::vector<bool> de_este(estados.size(), false);
-        std::string linea;
         ResumenCorrida r;
         // The last summary of the file counts: the lines are appended in time order.
-        while (std::getline(in, linea)) {
-            if (!leo_resumen_corrida(linea, r)) continue;
+        por_linea(carpeta + "/" + archivo, [&](const std::string& linea) {
+            if (!leo_resumen_corrida(linea, r)) return;
             for (std::size_t i = 0; i < estados.size(); ++i) {
                 EstadoClase& e = estados[i];
                 if (r.clase != definicion(e.clase).clave || (e.hay_corrida && !de_este[i])) continue;
@@ -51,7 +76,7 @@ void ultimas_corridas(std::vector<EstadoClase>& estados) {
                 if (!de_este[i]) --faltan;
                 de_este[i] = true;
             }
-        }
+        });
     }
 }
 

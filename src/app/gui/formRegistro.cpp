@@ -1,6 +1,7 @@
 #include "app/gui/formRegistro.h"
 
 #include "app/core/registro_diario.h"
+#include "util/archivo_regular.h"
 #include "util/carpetas.h"
 
 #include <QComboBox>
@@ -71,9 +72,17 @@ void TfrmRegistro::muestro_dia() {
         texto->setPlainText(QStringLiteral("Todavía no hay registro diario."));
         return;
     }
-    QFile archivo(carpeta() + "/" + nombre);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        texto->setPlainText(QStringLiteral("No se pudo leer ") + archivo.fileName() + ": " +
+    // A link or a FIFO under a day's name is neither followed nor waited on.
+    QFile archivo;
+    try {
+        DescriptorLectura d = abro_archivo_regular((carpeta() + "/" + nombre).toStdString());
+        if (archivo.open(d.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) d.suelto();
+    } catch (const ArchivoIlegible& e) {
+        texto->setPlainText(QString::fromStdString(e.what()));
+        return;
+    }
+    if (!archivo.isOpen()) {
+        texto->setPlainText(QStringLiteral("No se pudo leer ") + carpeta() + "/" + nombre + ": " +
                             archivo.errorString());
         return;
     }
