@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ void reinicio_pico() {
 }
 
 struct Medida {
-    long inicio_kb = 0, lote_kb = 0, grabacion_kb = 0;
+    long inicio_kb = 0, lote_kb = 0, guias_kb = 0, grabacion_kb = 0;
     long long archivo = 0;
     int guias = 0;
     bool bien = false;
@@ -70,12 +71,15 @@ int una_medida(const std::string& carpeta, int n, long long m, const std::string
         r.lote_kb = estado_kb("VmHWM");
         for (int i = 0; i < app.objetos().ManifImp->Count(); ++i)
             r.guias += app.objetos().ManifImp->getitem(i)->conocs->Count();
+        // What the guides read keep, without the heap freed by the read and not yet returned.
+        ::malloc_trim(0);
+        r.guias_kb = estado_kb("VmRSS");
         reinicio_pico();
         r.bien = app.principal().importar_guias() && r.bien;
         r.grabacion_kb = estado_kb("VmHWM");
     }
     set_dialogos(nullptr);
-    std::ofstream(salida) << r.inicio_kb << " " << r.lote_kb << " " << r.grabacion_kb << " " << r.archivo << " "
+    std::ofstream(salida) << r.inicio_kb << " " << r.lote_kb << " " << r.guias_kb << " " << r.grabacion_kb << " " << r.archivo << " "
                           << r.guias << " " << r.bien << "\n";
     return r.bien ? 0 : 1;
 }
@@ -85,24 +89,25 @@ int una_medida(const std::string& carpeta, int n, long long m, const std::string
 std::string mido_memoria(const std::string& carpeta, const std::vector<long long>& guias, long long m,
                          bool& bien) {
     std::string tabla = "| guías en el archivo | archivo (MB) | al iniciar (MB) | pico del lote (MB) | lote sobre el "
-                        "inicio (KB/guía) | pico de la grabación (MB) | grabación sobre el inicio (KB/guía) |\n"
-                        "|---:|---:|---:|---:|---:|---:|---:|\n";
+                        "inicio (KB/guía) | guías leídas sobre el inicio (KB/guía) | pico de la grabación (MB) | grabación sobre el "
+                        "inicio (KB/guía) |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     const std::string salida = carpeta + "/medida-memoria";
     for (const long long n : guias) {
         fs::remove(salida);
         const bool hijo_bien = en_hijo([&] { return una_medida(carpeta, int(n), m, salida); });
         std::ifstream in(salida);
         Medida r;
-        if (!(in >> r.inicio_kb >> r.lote_kb >> r.grabacion_kb >> r.archivo >> r.guias >> r.bien) || !hijo_bien ||
+        if (!(in >> r.inicio_kb >> r.lote_kb >> r.guias_kb >> r.grabacion_kb >> r.archivo >> r.guias >> r.bien) || !hijo_bien ||
             r.guias <= 0) {
             bien = false;
             std::printf("  memoria, %lld guías: ERROR\n", n);
             continue;
         }
         char b[512];
-        std::snprintf(b, sizeof b, "| %d | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f |\n", r.guias,
+        std::snprintf(b, sizeof b, "| %d | %.1f | %.1f | %.1f | %.2f | %.2f | %.1f | %.2f |\n", r.guias,
                       r.archivo / 1048576.0, r.inicio_kb / 1024.0, r.lote_kb / 1024.0,
-                      double(r.lote_kb - r.inicio_kb) / r.guias, r.grabacion_kb / 1024.0,
+                      double(r.lote_kb - r.inicio_kb) / r.guias, double(r.guias_kb - r.inicio_kb) / r.guias,
+                      r.grabacion_kb / 1024.0,
                       double(r.grabacion_kb - r.inicio_kb) / r.guias);
         std::printf("  memoria: %s", b);
         std::fflush(stdout);

@@ -23,10 +23,8 @@ ArchivoTomado* tomado_por_el_lote(const Trabajo& w, const std::string& carpeta,
     return w.tomado && w.tomado->carpeta == carpeta && w.tomado->nombre == nombre ? w.tomado : nullptr;
 }
 
-Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string& nombre,
-                      pugi::xml_document& doc) {
+Lectura texto_fuente_xml(Trabajo& w, const std::string& carpeta, const std::string& nombre, std::string& texto) {
     ArchivoTomado* tomado = tomado_por_el_lote(w, carpeta, nombre);
-    std::string texto;
     std::string aviso;
     try {
         // The batch's bytes are handed over: not needed once decoded, and a large file is not
@@ -44,11 +42,20 @@ Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string&
         return Lectura::ilegible("Error al leer el XML: " + e.motivo());
     }
     if (!aviso.empty()) w.muestroDato(aviso);
+    return {};
+}
+
+Lectura xml_mal_formado(Trabajo& w, const std::string& donde) {
+    w.muestroDato("Error al leer el XML");
+    return Lectura::ilegible("Error al leer el XML (" + donde + ")");
+}
+
+Lectura documento_xml(Trabajo& w, const std::string& carpeta, const std::string& nombre,
+                      pugi::xml_document& doc) {
+    std::string texto;
+    if (Lectura l = texto_fuente_xml(w, carpeta, nombre, texto); l.fin != Lectura::Fin::leido) return l;
     std::string donde;
-    if (!parseo_xml(std::move(texto), doc, &donde)) {
-        w.muestroDato("Error al leer el XML");
-        return Lectura::ilegible("Error al leer el XML (" + donde + ")");
-    }
+    if (!parseo_xml(std::move(texto), doc, &donde)) return xml_mal_formado(w, donde);
     return {};
 }
 

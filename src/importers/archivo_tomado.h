@@ -27,6 +27,15 @@ struct ArchivoTomado {
 ArchivoTomado tomo_archivo(const std::string& carpeta, const std::string& nombre,
                            std::size_t maximo = static_cast<std::size_t>(-1));
 
+// The decoded text of an XML source file as its readers read it: the bytes the batch took
+// (Trabajo::tomado, which it takes over), or, outside a batch, the file taken now. A name with
+// nothing there, or with a link, a FIFO or a folder in its place, is left alone with a line; a
+// file that cannot be taken is unreadable ("Error al leer el XML" in the log).
+Lectura texto_fuente_xml(Trabajo& w, const std::string& carpeta, const std::string& nombre, std::string& texto);
+// A text that is not well-formed: "Error al leer el XML" in the log, and where (`donde`) in
+// the reason.
+Lectura xml_mal_formado(Trabajo& w, const std::string& donde);
+
 // An XML source file parsed into `doc` as its readers read it: the bytes the batch took
 // (Trabajo::tomado), or, outside a batch, the file taken now; decoded. A name with nothing there,
 // or with a link, a FIFO or a folder in its place, is left alone with a line; a file that cannot

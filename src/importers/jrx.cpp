@@ -133,11 +133,13 @@ public:
     LectorJrx(Trabajo& w, const std::string& archivo) : w_(w), archivo_(archivo) {}
 
     void movimiento(const pugi::xml_node& mov);
-    void maestra(const pugi::xml_node& mawb);
+    // The master number of a Mawb (its own fields, without its handling units); false when
+    // its guides are not read.
+    bool maestra(const pugi::xml_node& mawb, std::string& master);
+    void guia(const pugi::xml_node& hawb, const std::string& master);
     int contador() const { return contador_; }
 
 private:
-    void guia(const pugi::xml_node& hawb, const std::string& master);
     void documento(const pugi::xml_node& hawb, const std::string& master);
     void repetida(const pugi::xml_node& hawb, const std::string& numero);
     void nueva(const pugi::xml_node& hawb, const std::string& numero, const std::string& master);
@@ -175,21 +177,17 @@ void LectorJrx::movimiento(const pugi::xml_node& mov) {
     }
 }
 
-void LectorJrx::maestra(const pugi::xml_node& mawb) {
+bool LectorJrx::maestra(const pugi::xml_node& mawb, std::string& master) {
     w_.muestroDato("Cargando las guias");
-    const std::string master = IXmlValorStr(mawb, "MawbNumber");
+    master = IXmlValorStr(mawb, "MawbNumber");
     // Guides belong to the movement read before them in the same file; the entry of another
     // file may have been dropped since.
     if (w_.ItemM == nullptr) {
         w_.muestroDato("Guia maestra " + StrQuoted(master) +
                        " sin movimiento previo en el archivo: se omiten sus guias");
-        return;
+        return false;
     }
-    for (const pugi::xml_node& unidad : mawb.children("HandlingUnit")) {
-        avance_en(unidad);
-        for (const pugi::xml_node& hawb : unidad.children("Hawb"))
-            guia(hawb, master);
-    }
+    return true;
 }
 
 void LectorJrx::guia(const pugi::xml_node& hawb, const std::string& master) {
@@ -335,15 +333,38 @@ Lectura proceso_xml_jrx(Trabajo& w, const std::string& dir_in, const std::string
     atiendo_parada();
     // A "Mawb" belongs to a "Movement" of its own file, never to the entry an earlier file left.
     w.ItemM = nullptr;
-    pugi::xml_document doc;
-    if (Lectura l = documento_xml(w, dir_in, archivo, doc); l.fin != Lectura::Fin::leido) return l;
+    std::string texto;
+    if (Lectura l = texto_fuente_xml(w, dir_in, archivo, texto); l.fin != Lectura::Fin::leido) return l;
+    // Read one piece at a time (a movement, a master's own fields, one Hawb), never as one tree:
+    // a movement file of many guides would be held several times over by its tree.
+    BosquejoXml bosquejo;
+    std::string donde;
+    if (!bosquejo_xml(texto, "HandlingUnit", "Hawb", bosquejo, &donde)) return xml_mal_formado(w, donde);
+    struct FinDePiezas {
+        ~FinDePiezas() { fin_de_piezas(); }
+    } fin;
     LectorJrx lector(w, archivo);
-    for (const pugi::xml_node& hijo : doc.document_element().children()) {
-        if (hijo.type() != pugi::node_element) continue;
-        avance_en(hijo);
-        const std::string nombre = hijo.name();
-        if (nombre == "Movement") lector.movimiento(hijo);
-        if (nombre == "Mawb") lector.maestra(hijo);
+    pugi::xml_document pieza;
+    for (const BosquejoXml::Hijo& hijo : bosquejo.hijos) {
+        avance_en_pieza(hijo.tramo.desde, texto.size());
+        if (hijo.nombre == "Movement") {
+            parseo_pieza(texto, hijo.tramo, {}, pieza);
+            lector.movimiento(pieza.document_element());
+        }
+        if (hijo.nombre != "Mawb") continue;
+        std::vector<TramoXml> unidades;
+        for (const BosquejoXml::Grupo& g : hijo.grupos)
+            unidades.push_back(g.tramo);
+        parseo_pieza(texto, hijo.tramo, unidades, pieza);
+        std::string master;
+        if (!lector.maestra(pieza.document_element(), master)) continue;
+        for (const BosquejoXml::Grupo& unidad : hijo.grupos) {
+            avance_en_pieza(unidad.tramo.desde, texto.size());
+            for (const TramoXml& hawb : unidad.partes) {
+                parseo_pieza(texto, hawb, {}, pieza);
+                lector.guia(pieza.document_element(), master);
+            }
+        }
     }
     w.muestroDato("Se procesaron " + IntToStr(lector.contador()));
     return {};

@@ -4,9 +4,11 @@
 #include "util/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <expat.h>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace rez {
 
@@ -24,10 +26,48 @@ struct Revision {
     XML_Parser parser = nullptr;
     bool hubo_elemento = false;
     std::string entidad; // the first entity met other than the predefined ones
+    // The outline being made, when asked for: how deep the parser is, and whether the element
+    // open at depth 3 is a recorded group.
+    BosquejoXml* bosquejo = nullptr;
+    const char* grupo = nullptr;
+    const char* parte = nullptr;
+    int profundidad = 0;
+    bool en_grupo = false;
 };
 
-void XMLCALL abre_elemento(void* datos, const XML_Char*, const XML_Char**) {
-    static_cast<Revision*>(datos)->hubo_elemento = true;
+std::size_t lugar_actual(XML_Parser p) {
+    return static_cast<std::size_t>(XML_GetCurrentByteIndex(p));
+}
+
+void XMLCALL abre_elemento(void* datos, const XML_Char* nombre, const XML_Char**) {
+    Revision& r = *static_cast<Revision*>(datos);
+    r.hubo_elemento = true;
+    if (!r.bosquejo) return;
+    ++r.profundidad;
+    std::vector<BosquejoXml::Hijo>& hijos = r.bosquejo->hijos;
+    if (r.profundidad == 2) {
+        hijos.push_back({nombre, {lugar_actual(r.parser), 0}, {}});
+    } else if (r.profundidad == 3) {
+        r.en_grupo = std::strcmp(nombre, r.grupo) == 0;
+        if (r.en_grupo) hijos.back().grupos.push_back({{lugar_actual(r.parser), 0}, {}});
+    } else if (r.profundidad == 4 && r.en_grupo && std::strcmp(nombre, r.parte) == 0) {
+        hijos.back().grupos.back().partes.push_back({lugar_actual(r.parser), 0});
+    }
+}
+
+void XMLCALL cierra_elemento(void* datos, const XML_Char* nombre) {
+    Revision& r = *static_cast<Revision*>(datos);
+    const std::size_t fin = lugar_actual(r.parser) + static_cast<std::size_t>(XML_GetCurrentByteCount(r.parser));
+    std::vector<BosquejoXml::Hijo>& hijos = r.bosquejo->hijos;
+    if (r.profundidad == 2) {
+        hijos.back().tramo.hasta = fin;
+    } else if (r.profundidad == 3 && r.en_grupo) {
+        hijos.back().grupos.back().tramo.hasta = fin;
+        r.en_grupo = false;
+    } else if (r.profundidad == 4 && r.en_grupo && std::strcmp(nombre, r.parte) == 0) {
+        hijos.back().grupos.back().partes.back().hasta = fin;
+    }
+    --r.profundidad;
 }
 
 // A file's own entities are refused, declared or only referenced: the tree's reader would keep
@@ -86,16 +126,18 @@ std::string decodifico_fuente_xml(std::string bytes, std::string& aviso) {
     return desde_1252(bytes);
 }
 
-FormaXml forma_xml(const std::string& utf8, std::string* motivo, std::string* donde) {
+namespace {
+
+FormaXml reviso(const std::string& utf8, std::string* motivo, std::string* donde, Revision& revision) {
     // The text is UTF-8 by now: the name given here overrides the declaration's. No handler
     // for external entities is set, so none is ever read.
     // Only the predefined entities and character references are admitted.
     std::unique_ptr<XML_ParserStruct, LiberoParser> p(XML_ParserCreate("UTF-8"));
     if (!p) throw std::bad_alloc();
-    Revision revision;
     revision.parser = p.get();
     XML_SetUserData(p.get(), &revision);
     XML_SetStartElementHandler(p.get(), abre_elemento);
+    if (revision.bosquejo) XML_SetEndElementHandler(p.get(), cierra_elemento);
     XML_SetEntityDeclHandler(p.get(), declara_entidad);
     XML_SetSkippedEntityHandler(p.get(), salta_entidad);
     // So that a reference to a parameter entity reaches the handlers above; with no handler for
@@ -124,6 +166,39 @@ FormaXml forma_xml(const std::string& utf8, std::string* motivo, std::string* do
     if (motivo) *motivo = XML_ErrorString(error);
     return error == XML_ERROR_NO_ELEMENTS && !revision.hubo_elemento ? FormaXml::sin_raiz
                                                                      : FormaXml::mal_formado;
+}
+
+} // namespace
+
+FormaXml forma_xml(const std::string& utf8, std::string* motivo, std::string* donde) {
+    Revision revision;
+    return reviso(utf8, motivo, donde, revision);
+}
+
+bool bosquejo_xml(const std::string& utf8, const char* grupo, const char* parte, BosquejoXml& bosquejo,
+                  std::string* donde) {
+    bosquejo.hijos.clear();
+    Revision revision;
+    revision.bosquejo = &bosquejo;
+    revision.grupo = grupo;
+    revision.parte = parte;
+    if (reviso(utf8, nullptr, donde, revision) == FormaXml::bien_formado) return true;
+    bosquejo.hijos.clear();
+    return false;
+}
+
+void parseo_pieza(const std::string& utf8, TramoXml tramo, const std::vector<TramoXml>& sin,
+                  pugi::xml_document& doc) {
+    std::string pieza;
+    std::size_t desde = tramo.desde;
+    for (const TramoXml& fuera : sin) {
+        pieza.append(utf8, desde, fuera.desde - desde);
+        desde = fuera.hasta;
+    }
+    pieza.append(utf8, desde, tramo.hasta - desde);
+    // A piece of a checked text is itself well-formed; anything else is a fault of this reader.
+    if (!doc.load_buffer(pieza.data(), pieza.size(), pugi::parse_default, pugi::encoding_utf8))
+        throw std::logic_error("Error al leer el XML: una parte del archivo no se pudo leer");
 }
 
 bool parseo_xml(std::string utf8, pugi::xml_document& doc, std::string* donde) {

@@ -6,8 +6,10 @@
 // decoded, the decoded text once handed to the tree, which parses it in place.
 #pragma once
 
+#include <cstddef>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 namespace rez {
 
@@ -32,6 +34,33 @@ enum class FormaXml {
 // its fault is ("linea 3, columna 14"). A stop asked meanwhile (util/parada.h) throws
 // LecturaDetenida.
 FormaXml forma_xml(const std::string& utf8, std::string* motivo = nullptr, std::string* donde = nullptr);
+
+// Where the pieces of a document lie in its text, for a reader that parses one piece at a time
+// instead of the whole tree: each child of the root; under each, its children named `grupo`;
+// under those, their children named `parte`. Ranges are of bytes, from a start tag's "<" to
+// the end of its end tag.
+struct TramoXml {
+    std::size_t desde = 0, hasta = 0;
+};
+struct BosquejoXml {
+    struct Grupo {
+        TramoXml tramo;
+        std::vector<TramoXml> partes;
+    };
+    struct Hijo {
+        std::string nombre;
+        TramoXml tramo;
+        std::vector<Grupo> grupos;
+    };
+    std::vector<Hijo> hijos;
+};
+// The check of forma_xml, outlining the text as it goes; false when it is not well-formed.
+bool bosquejo_xml(const std::string& utf8, const char* grupo, const char* parte, BosquejoXml& bosquejo,
+                  std::string* donde = nullptr);
+// The piece `tramo` of `utf8` (a text that passed the check) parsed into `doc`, without the
+// ranges `sin` inside it (in order): a parent without its children that are read one by one.
+void parseo_pieza(const std::string& utf8, TramoXml tramo, const std::vector<TramoXml>& sin,
+                  pugi::xml_document& doc);
 
 // Parses UTF-8 text into `doc`; false when it is not well-formed (`donde` as above). The tree
 // keeps the text as its own buffer (parsed in place): pass it moved when it is not needed after.

@@ -26,9 +26,14 @@ std::string que_es(mode_t modo) {
     return "no es un archivo";
 }
 
-ArchivoIlegible demasiado_grande(const std::string& ruta, std::size_t maximo) {
-    return ArchivoIlegible(ruta, "es demasiado grande (se aceptan hasta " + std::to_string(maximo) + " bytes)",
-                           ArchivoIlegible::Causa::no_se_lee);
+// `tamano` is what fstat gave; 0 when the file grew past the limit while it was read.
+ArchivoIlegible demasiado_grande(const std::string& ruta, std::size_t maximo, unsigned long long tamano) {
+    const std::string cuanto = tamano > 0 ? "tiene " + std::to_string(tamano) + " bytes"
+                                          : "tiene más de " + std::to_string(maximo) + " bytes";
+    return ArchivoIlegible(ruta,
+                           "es demasiado grande (" + cuanto + "; se aceptan hasta " + std::to_string(maximo) +
+                               " bytes)",
+                           ArchivoIlegible::Causa::demasiado_grande);
 }
 
 } // namespace
@@ -65,7 +70,8 @@ std::string leo_hasta_el_final(const DescriptorLectura& d, const std::string& ru
     struct stat st {};
     std::string bytes;
     if (::fstat(d.fd(), &st) == 0 && st.st_size > 0) {
-        if (static_cast<unsigned long long>(st.st_size) > maximo) throw demasiado_grande(ruta, maximo);
+        if (static_cast<unsigned long long>(st.st_size) > maximo)
+            throw demasiado_grande(ruta, maximo, static_cast<unsigned long long>(st.st_size));
         // The size is only a hint: the file is read to its end, whatever it holds by then.
         bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
@@ -76,7 +82,7 @@ std::string leo_hasta_el_final(const DescriptorLectura& d, const std::string& ru
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw ArchivoIlegible(ruta, no_se_pudo("leer", errno), ArchivoIlegible::Causa::no_se_lee);
         if (n == 0) break;
-        if (static_cast<std::size_t>(n) > maximo - bytes.size()) throw demasiado_grande(ruta, maximo);
+        if (static_cast<std::size_t>(n) > maximo - bytes.size()) throw demasiado_grande(ruta, maximo, 0);
         bytes.append(bloque, static_cast<std::size_t>(n));
     }
     return bytes;

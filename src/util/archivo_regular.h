@@ -16,7 +16,8 @@ public:
     enum class Causa {
         no_esta,       // nothing is there under that name (or a folder of the path is missing)
         no_es_archivo, // a link, a FIFO, a device or a folder: neither followed nor waited on
-        no_se_lee,     // a file that could not be opened or read, or is over its size limit
+        no_se_lee,     // a file that could not be opened or read
+        demasiado_grande, // over the size limit of its reader
     };
     ArchivoIlegible(const std::string& ruta, std::string motivo, Causa causa);
     // The reason alone: "es un enlace simbólico, que no se sigue", "no es un archivo (es una

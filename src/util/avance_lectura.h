@@ -4,6 +4,7 @@
 // LecturaDetenida once a stop was asked.
 #pragma once
 
+#include <cstddef>
 #include <pugixml.hpp>
 
 namespace rez {
@@ -19,6 +20,10 @@ public:
 void escucho_avance(OyenteAvance* oyente);
 // A value read under `nodo`: its place in its document's text.
 void avance_en(const pugi::xml_node& nodo);
+// A reader that parses its file one piece at a time (each a document of its own) says where
+// the piece starts: until fin_de_piezas, the values read under it report that place.
+void avance_en_pieza(std::size_t lugar, std::size_t largo);
+void fin_de_piezas();
 // Row `fila` of `filas` read.
 void avance_en_fila(int fila, int filas);
 

@@ -487,6 +487,38 @@ TEST_P(JrxLecturaTest, ArchivosQueNoSeLeenOSinMovimientos) {
     }
 }
 
+// The file is read one piece at a time (a movement, a master's own fields, each Hawb) at the
+// places the check found: what it reads is what the whole tree gave. Over 1 MB (the check reads
+// in 1 MB pieces), with multibyte characters, comments and CDATA between the pieces, and a
+// master number written after its handling units.
+TEST_P(JrxLecturaTest, UnArchivoGrandeSeLeePorPartesComoEntero) {
+    const int n = 2400;
+    std::string unidades;
+    for (int i = 0; i < n; ++i) {
+        unidades += hawb(con(guia("G" + std::to_string(100000 + i)), "ConsigneeName",
+                             "JOSÉ ÑANDÚ € " + std::to_string(i)));
+        if (i % 7 == 0) unidades += "<!-- ñ <Hawb> -->";
+        if (i % 11 == 0) unidades += "<![CDATA[<Hawb>é</Hawb>]]>";
+        if (i % 500 == 499) unidades += "</HandlingUnit><HandlingUnit><HandlingUnitNumber>HU</HandlingUnitNumber>";
+    }
+    const std::string contenido =
+        archivo_jrx({movimiento(movimiento_entrada()),
+                     "<Mawb><HandlingUnit><HandlingUnitNumber>HU</HandlingUnitNumber>" + unidades +
+                         "</HandlingUnit><MawbNumber>123-9</MawbNumber></Mawb>"});
+    ASSERT_GT(contenido.size(), std::size_t(1) << 20);
+    proceso(contenido);
+    ASSERT_EQ(manifiestos(), 1);
+    ASSERT_EQ(conocs().Count(), n);
+    for (int i = 0; i < n; ++i) {
+        const conocImport& c = guia_n(i);
+        ASSERT_EQ(c.numero, "G" + std::to_string(100000 + i));
+        // Accents go as for any name read (the euro sign stays).
+        ASSERT_EQ(c.NombreCons, "JOSE NANDU € " + std::to_string(i));
+        ASSERT_EQ(c.master, "123-9");
+    }
+    EXPECT_EQ(pantalla.log.back(), "Se procesaron " + std::to_string(n));
+}
+
 TEST_P(JrxLecturaTest, UnaMawbSinMovimientoNoVaAlManifiestoDeOtroArchivo) {
     proceso(archivo_jrx({movimiento(movimiento_entrada()), mawb("123-1", {{guia("1001")}})}), "a.xml");
     pantalla.log.clear();

@@ -284,6 +284,36 @@ TEST_P(EntradaHostilTest, ArchivoDeCienMegas) {
     std::cout << "Memoria maxima con 100 MB de planilla: " << xls.rss_max_kb / 1024 << " MB" << std::endl;
 }
 
+// Above the size limit of the settings a source file is refused before it is read, with its
+// size; the batch goes on past it. A malformed setting keeps the default (1 GB).
+TEST_P(EntradaHostilTest, UnArchivoMayorQueElLimiteSeRechazaConSuTamano) {
+    const std::string grande = yumo_con("<RELLENO>" + std::string(1024 * 1024, 'x') + "</RELLENO>");
+    for (const char* ajuste : {"1", "mucho"}) {
+        SCOPED_TRACE(ajuste);
+        for (const std::string& d : {entrada, temporal}) {
+            fs::remove_all(d);
+            fs::create_directories(d);
+        }
+        rez::set_ini("", "ARCHIVOS", "MAXIMO_MB", ajuste);
+        escribo_archivo(entrada + "/a_grande.xml", grande);
+        fs::copy_file(source_path("samples/yumo/yumo_20240311.xml"), entrada + "/z_bueno.xml");
+        const Corrida r = corro_programa({alias(), "--lote=yumo"}, 300);
+        rez::set_ini("", "ARCHIVOS", "MAXIMO_MB", "");
+        ASSERT_TRUE(r.termino_bien()) << r.errores;
+        EXPECT_TRUE(fs::exists(temporal + "/Pendientes/yumo/z_bueno.xml")) << r.salida_std;
+        if (std::string(ajuste) == "1") {
+            EXPECT_EQ(r.salida, 3) << r.salida_std << r.errores;
+            EXPECT_TRUE(fs::exists(temporal + "/Rechazados/a_grande.xml"));
+            const std::string motivo = "es demasiado grande (tiene " + std::to_string(grande.size()) +
+                                       " bytes; se aceptan hasta 1048576 bytes)";
+            EXPECT_NE((r.salida_std + r.errores).find(motivo), std::string::npos) << r.salida_std << r.errores;
+        } else {
+            EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+            EXPECT_TRUE(fs::exists(temporal + "/Pendientes/yumo/a_grande.xml")) << r.salida_std;
+        }
+    }
+}
+
 // Bad input does not depend on the engine: one leg is enough.
 INSTANTIATE_TEST_SUITE_P(Engines, EntradaHostilTest, ::testing::Values(Engine::SQLite), EngineName());
 

@@ -264,7 +264,7 @@ TEST_F(IniTest, OnlyAPlainSettingsFileIsReadOrWritten) {
          [](const std::string& i, const std::string&) {
              write_file(i, "[CAMBIO]\nURL=http://grande\n" + std::string(1 << 20, '#'));
          },
-         "es demasiado grande (se aceptan hasta 1048576 bytes)"},
+         "es demasiado grande (tiene 1048603 bytes; se aceptan hasta 1048576 bytes)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);

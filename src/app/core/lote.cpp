@@ -31,6 +31,15 @@ namespace rez {
 
 namespace {
 
+// The largest source file a batch takes, from ARCHIVOS/MAXIMO_MB of the program's settings
+// (1024 by default): a movement file holds about 3 KB of memory a guide while it is read, and a
+// larger file would not fit an office machine.
+std::size_t maximo_de_archivo() {
+    long long mb = 0;
+    if (!TryStrToInt(get_ini("", "ARCHIVOS", "MAXIMO_MB"), mb) || mb <= 0 || mb > (1LL << 40)) mb = 1024;
+    return static_cast<std::size_t>(mb) * 1024 * 1024;
+}
+
 // Steps of one file in the batch's progress: the part of it read so far counts too, so that a
 // large file does not look stuck.
 constexpr int kPasosPorArchivo = 1000;
@@ -257,8 +266,14 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
     clase_de_archivo_[nombre] = clase;
     std::optional<ArchivoTomado> tomado;
     try {
-        tomado = tomo_archivo(carpeta, nombre);
-    } catch (const ArchivoIlegible&) {
+        tomado = tomo_archivo(carpeta, nombre, maximo_de_archivo());
+    } catch (const ArchivoIlegible& e) {
+        if (e.causa() == ArchivoIlegible::Causa::demasiado_grande) {
+            w_.muestroDato(e.what());
+            camino_.rechazo(ruta, w_.dir_temp, nombre, e.motivo(), 0);
+            archivo_ilegible_ = true;
+            return true;
+        }
         // Gone since the listing, unreadable, or something else put in its place (a link, a
         // pipe, which are neither followed nor waited on): its importer meets the same and says
         // so in its own words, and the file goes the way of any file it cannot read.
