@@ -19,7 +19,8 @@ for ruta in ./usr/bin/rezadavede ./usr/share/applications/rezadavede.desktop \
   ./usr/share/icons/hicolor/scalable/apps/rezadavede.svg \
   ./usr/share/rezadavede/ejemplo/IMPORTACION.INI ./usr/share/rezadavede/ejemplo/rezadavede.ini \
   ./usr/bin/rezadavede-unidades ./usr/lib/systemd/user/rezadavede@.service \
-  ./usr/lib/systemd/user/rezadavede@.timer ./usr/bin/rezadavede-preparar \
+  ./usr/lib/systemd/user/rezadavede@.timer ./usr/lib/systemd/user/rezadavede-aviso@.service \
+  ./usr/bin/rezadavede-preparar \
   ./usr/share/rezadavede/db/courier_schema.sql ./usr/share/rezadavede/db/reference_data.sql \
   ./usr/share/rezadavede/samples/yumo/yumo_20240311.xml ./usr/share/rezadavede/samples/ref_documentos.txt; do
   grep -q " $ruta\$" <<<"$contenido" || { echo "falta en el paquete: $ruta" >&2; falla=1; }
@@ -28,6 +29,9 @@ done
 servicio=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/rezadavede@.service 2>/dev/null || true)
 grep -qx 'ExecStart=/usr/bin/rezadavede --lote=%i --importar --reposo=10' <<<"$servicio" ||
   { echo "el servicio del paquete no arranca /usr/bin/rezadavede" >&2; falla=1; }
+aviso=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/rezadavede-aviso@.service 2>/dev/null || true)
+grep -qx 'ExecStart=/usr/bin/rezadavede --estado=monitoreo' <<<"$aviso" ||
+  { echo "el aviso del paquete no arranca /usr/bin/rezadavede --estado=monitoreo" >&2; falla=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in unixodbc qt6-qpa-plugins libodbc2 libqt6widgets6 libpugixml1v5 libcurl4 libfreexl1 \
   libzip4 libsimpleini1; do
@@ -70,7 +74,8 @@ for clase in jrx yumo viajes prealerta eshop; do
   ls "$casa/rezadavede/$clase/temp/Procesados/"*.pro >/dev/null 2>&1 ||
     { echo "no se proceso ningun ejemplo de $clase" >&2; falla=1; }
 done
-for unidad in rezadavede-jrx.path rezadavede-yumo.path rezadavede-eShop.path rezadavede@.service.d/operador.conf; do
+for unidad in rezadavede-jrx.path rezadavede-yumo.path rezadavede-eShop.path rezadavede@.service.d/operador.conf \
+  rezadavede-aviso@.service.d/operador.conf; do
   [ -f "$casa/.config/systemd/user/$unidad" ] || { echo "rezadavede-preparar --unidades no escribio $unidad" >&2; falla=1; }
 done
 exit $falla

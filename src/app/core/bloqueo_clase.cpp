@@ -153,7 +153,11 @@ bool leo_iso(std::string_view s, std::time_t& t) {
     tm.tm_min = m;
     tm.tm_sec = seg;
     const long zona = (zh * 3600L + zm * 60L) * (s[19] == '-' ? -1 : 1);
-    t = ::timegm(&tm) - zona;
+    const std::time_t utc = ::timegm(&tm);
+    // A day the month does not have (timegm would carry it into the next) is no date.
+    std::tm leido{};
+    if (!::gmtime_r(&utc, &leido) || leido.tm_mday != dia || leido.tm_mon != mes - 1) return false;
+    t = utc - zona;
     return true;
 }
 } // namespace
@@ -175,7 +179,7 @@ bool leo_titular(const std::string& texto, TitularBloqueo& t) {
         resto.remove_prefix(blanco == std::string_view::npos ? resto.size() : blanco + 1);
         long long n = 0;
         if (primero) {
-            if (!entero_acotado(campo, 1LL << 31, n) || n <= 0) return false;
+            if (!entero_acotado(campo, 1LL << 31, n) || n <= 0 || n >= (1LL << 31)) return false;
             t.pid = static_cast<long>(n);
             primero = false;
         } else if (campo.rfind("rol=", 0) == 0) {
