@@ -62,10 +62,19 @@ corrida=0
   "$raiz/usr/bin/rezadavede" --lote=jrx --importar --lote=yumo --importar --lote=viajes --importar \
     --lote=preAlerta --importar --lote=eShop --importar >"$out/corrida.txt" 2>"$out/errores.txt"
 ) || corrida=$?
-if [ "$corrida" != 0 ]; then
+# The setup knows no rate service: the one sample guide in euros is not saved (status 4), and
+# the log says why in those words, never as a movement file that could not be read.
+if [ "$corrida" != 4 ] || [ "$(grep -P '^\d+\t' "$out/errores.txt")" != $'8800000001\tsin tipo de cambio para EUR' ]; then
   echo "la corrida desde el paquete termino con $corrida" >&2
   cat "$out/corrida.txt" "$out/errores.txt" >&2
   exit 1
+fi
+grep -qx '^URL=$' "$casa/.config/rezadavede/rezadavede.ini" ||
+  { echo "rezadavede-preparar no dejo vacia la direccion de cotizaciones" >&2; falla=1; }
+grep -qF "Sin tipo de cambio para 'EUR': no hay servicio de cotizaciones configurado" "$out/corrida.txt" ||
+  { echo "la corrida no dijo que falta el servicio de cotizaciones" >&2; falla=1; }
+if grep -q 'La estructura del XML no es correcta' "$out/corrida.txt"; then
+  echo "la falta del servicio de cotizaciones aparece como un XML incorrecto" >&2; falla=1
 fi
 grabadas=$(grep -c ' ingresada correctamente$' "$out/corrida.txt" || true)
 echo "desde el paquete: $grabadas guias grabadas"

@@ -1,6 +1,7 @@
 // The units under a real systemd user manager: a file that arrives in a watched folder is
 // imported, and a window-sized batch moving files out of that folder (each move starts the
-// service, which finds the kind taken) leaves the path unit active.
+// service, which finds the kind taken, or nothing left to do) leaves the path unit active; a
+// run that ends badly starts its notice.
 #include "app/core/bloqueo_clase.h"
 #include "proceso.h"
 #include "unidades_usuario.h"
@@ -207,10 +208,13 @@ TEST_P(AdministradorUsuarioTest, APathUnitOutlivesABatchAndImportsAFileThatArriv
             SCOPED_TRACE(i);
             const std::string nombre = "lote" + std::to_string(i) + ".xml";
             fs::rename(yumo + "/" + nombre, afuera + "/" + nombre);
-            // One start per move: the next file moves once this start's run has ended.
+            // One start per move: the next file moves once this start's run has ended. With files
+            // left to read the run finds the kind taken; after the last move it has nothing to do.
             ASSERT_TRUE(dentro_de_un_minuto([&] {
+                const std::string registro = registro_completo();
                 return gestor_.systemctl("is-active rezadavede-yumo.path") != "active\n" ||
-                       (veces(registro_completo(), "Otra ejecucion de yumo en curso") == i &&
+                       (veces(registro, "Otra ejecucion de yumo en curso") + veces(registro, "Nada que hacer en yumo") ==
+                            i &&
                         gestor_.systemctl("is-active rezadavede@yumo.service") == "inactive\n");
             }));
             ASSERT_EQ(gestor_.systemctl("is-active rezadavede-yumo.path"), "active\n")
@@ -218,6 +222,8 @@ TEST_P(AdministradorUsuarioTest, APathUnitOutlivesABatchAndImportsAFileThatArriv
         }
     }
     EXPECT_EQ(gestor_.systemctl("show -p Result rezadavede@yumo.service"), "Result=success\n");
+    EXPECT_EQ(veces(registro_completo(), "Otra ejecucion de yumo en curso"), 7) << registro_completo();
+    EXPECT_EQ(veces(registro_completo(), "Nada que hacer en yumo"), 1) << registro_completo();
 
     // A file that arrives whole (moved in by the sender, written a minute ago) is imported by the
     // run its arrival starts, not by the timer.

@@ -316,7 +316,8 @@ TEST_P(EstadoTest, PrometheusTextReadsBackThroughTheClientLibrary) {
     EXPECT_EQ(valor["rezadavede_ultima_corrida_estado{preAlerta}"], 3);
     EXPECT_EQ(valor["rezadavede_ultima_corrida_estado{yumo}"], 0);
     EXPECT_EQ(valor["rezadavede_ultima_corrida_guias_grabadas{yumo}"], grabadas);
-    EXPECT_EQ(valor["rezadavede_ultima_corrida_archivos_rechazados{preAlerta}"], 1);
+    // The line's batch refused the file; its save run, the kind's last summary, refused nothing.
+    EXPECT_EQ(valor["rezadavede_ultima_corrida_archivos_rechazados{preAlerta}"], 0);
     EXPECT_EQ(valor["rezadavede_en_curso{jrx}"], 1);
     EXPECT_EQ(valor["rezadavede_en_curso{yumo}"], 0);
     EXPECT_EQ(valor["rezadavede_en_curso_desde_timestamp_seconds{jrx}"], desde - 600);
@@ -324,6 +325,7 @@ TEST_P(EstadoTest, PrometheusTextReadsBackThroughTheClientLibrary) {
     // The daily log keeps seconds: the run's time is within the test's, to the second.
     for (const char* t : {"rezadavede_ultima_corrida_timestamp_seconds{yumo}",
                           "rezadavede_ultima_corrida_con_trabajo_timestamp_seconds{yumo}",
+                          "rezadavede_ultima_corrida_con_trabajo_timestamp_seconds{preAlerta}",
                           "rezadavede_ultimo_rechazo_timestamp_seconds{preAlerta}",
                           "rezadavede_archivo_mas_antiguo_timestamp_seconds{jrx}"}) {
         ASSERT_TRUE(valor.count(t)) << t << "\n" << leido;
@@ -332,7 +334,8 @@ TEST_P(EstadoTest, PrometheusTextReadsBackThroughTheClientLibrary) {
     }
     // A kind that never ran has no last run to give, rather than a false 0.
     EXPECT_FALSE(valor.count("rezadavede_ultima_corrida_timestamp_seconds{eShop}"));
-    EXPECT_FALSE(valor.count("rezadavede_ultima_corrida_con_trabajo_timestamp_seconds{preAlerta}"));
+    EXPECT_FALSE(valor.count("rezadavede_ultima_corrida_con_trabajo_timestamp_seconds{eShop}"));
+    EXPECT_FALSE(valor.count("rezadavede_ultimo_rechazo_timestamp_seconds{yumo}"));
 }
 
 // A timer's run with nothing to read connects to nothing, writes one line and leaves the last

@@ -74,7 +74,7 @@ TEST_P(OrdenesTest, AMistakenLineIsRefusedWithTheUsageBeforeAnythingRuns) {
         {{alias(), "--lote=", "--importar"}, "Falta la clase en '--lote=' (use --lote=CLASE)"},
         {{alias(), "--lote=excel"}, "Clase de archivo desconocida: 'excel'"},
         {{"--estado=nagios"}, "Forma de --estado desconocida: 'nagios'"},
-        {{"--estado", "--espera-minutos=5"}, "solo valen con --estado=monitoreo"},
+        {{"--estado", "--espera-minutos=5"}, "Los limites (--rechazos-horas, "},
         {{"--version", "--verbose"}, "Opcion desconocida: '--verbose'"},
     };
     int n = 0;
