@@ -19,7 +19,8 @@ for ruta in ./usr/bin/rezadavede ./usr/share/applications/rezadavede.desktop \
   ./usr/share/icons/hicolor/scalable/apps/rezadavede.svg \
   ./usr/share/rezadavede/ejemplo/IMPORTACION.INI ./usr/share/rezadavede/ejemplo/rezadavede.ini \
   ./usr/bin/rezadavede-unidades ./usr/lib/systemd/user/rezadavede@.service \
-  ./usr/lib/systemd/user/rezadavede@.timer ./usr/bin/rezadavede-preparar \
+  ./usr/lib/systemd/user/rezadavede@.timer ./usr/lib/systemd/user/rezadavede-aviso@.service \
+  ./usr/bin/rezadavede-preparar \
   ./usr/share/rezadavede/db/courier_schema.sql ./usr/share/rezadavede/db/reference_data.sql \
   ./usr/share/rezadavede/samples/yumo/yumo_20240311.xml ./usr/share/rezadavede/samples/ref_documentos.txt; do
   grep -q " $ruta\$" <<<"$contenido" || { echo "falta en el paquete: $ruta" >&2; falla=1; }
@@ -28,6 +29,9 @@ done
 servicio=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/rezadavede@.service 2>/dev/null || true)
 grep -qx 'ExecStart=/usr/bin/rezadavede --lote=%i --importar --reposo=10' <<<"$servicio" ||
   { echo "el servicio del paquete no arranca /usr/bin/rezadavede" >&2; falla=1; }
+aviso=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/rezadavede-aviso@.service 2>/dev/null || true)
+grep -qx 'ExecStart=/usr/bin/rezadavede --estado=monitoreo' <<<"$aviso" ||
+  { echo "el aviso del paquete no arranca /usr/bin/rezadavede --estado=monitoreo" >&2; falla=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in unixodbc qt6-qpa-plugins libodbc2 libqt6widgets6 libpugixml1v5 libcurl4 libfreexl1 \
   libzip4 libsimpleini1; do
@@ -58,10 +62,19 @@ corrida=0
   "$raiz/usr/bin/rezadavede" --lote=jrx --importar --lote=yumo --importar --lote=viajes --importar \
     --lote=preAlerta --importar --lote=eShop --importar >"$out/corrida.txt" 2>"$out/errores.txt"
 ) || corrida=$?
-if [ "$corrida" != 0 ]; then
+# The setup knows no rate service: the one sample guide in euros is not saved (status 4), and
+# the log says why in those words, never as a movement file that could not be read.
+if [ "$corrida" != 4 ] || [ "$(grep -P '^\d+\t' "$out/errores.txt")" != $'8800000001\tsin tipo de cambio para EUR' ]; then
   echo "la corrida desde el paquete termino con $corrida" >&2
   cat "$out/corrida.txt" "$out/errores.txt" >&2
   exit 1
+fi
+grep -qx '^URL=$' "$casa/.config/rezadavede/rezadavede.ini" ||
+  { echo "rezadavede-preparar no dejo vacia la direccion de cotizaciones" >&2; falla=1; }
+grep -qF "Sin tipo de cambio para 'EUR': no hay servicio de cotizaciones configurado" "$out/corrida.txt" ||
+  { echo "la corrida no dijo que falta el servicio de cotizaciones" >&2; falla=1; }
+if grep -q 'La estructura del XML no es correcta' "$out/corrida.txt"; then
+  echo "la falta del servicio de cotizaciones aparece como un XML incorrecto" >&2; falla=1
 fi
 grabadas=$(grep -c ' ingresada correctamente$' "$out/corrida.txt" || true)
 echo "desde el paquete: $grabadas guias grabadas"
@@ -70,7 +83,8 @@ for clase in jrx yumo viajes prealerta eshop; do
   ls "$casa/rezadavede/$clase/temp/Procesados/"*.pro >/dev/null 2>&1 ||
     { echo "no se proceso ningun ejemplo de $clase" >&2; falla=1; }
 done
-for unidad in rezadavede-jrx.path rezadavede-yumo.path rezadavede-eShop.path rezadavede@.service.d/operador.conf; do
+for unidad in rezadavede-jrx.path rezadavede-yumo.path rezadavede-eShop.path rezadavede@.service.d/operador.conf \
+  rezadavede-aviso@.service.d/operador.conf; do
   [ -f "$casa/.config/systemd/user/$unidad" ] || { echo "rezadavede-preparar --unidades no escribio $unidad" >&2; falla=1; }
 done
 exit $falla

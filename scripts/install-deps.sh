@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev xvfb xauth xdotool imagemagick x11-utils
   googletest libgtest-dev libgmock-dev
   python3 python3-xlwt python3-openpyxl python3-xlsxwriter python3-odf
+  python3-prometheus-client
   clang libclang-rt-14-dev locales
   systemd
 )

@@ -101,7 +101,9 @@ fi
 exe_ini="$config/rezadavede.ini"
 if [ ! -f "$exe_ini" ]; then
   umask 077
-  printf '[BASE]\nUSER=sysdba\nPASS=lumbrosia\n\n[CAMBIO]\nURL=http://127.0.0.1:8765\n' >"$exe_ini"
+  # No rate service is known here: with URL empty a guide in another currency says so in the log
+  # and waits in Pendientes until the office writes its service's address.
+  printf '[BASE]\nUSER=sysdba\nPASS=lumbrosia\n\n[CAMBIO]\n; Servicio de cotizaciones (esquema, servidor y puerto, sin barra final).\nURL=\n' >"$exe_ini"
   echo "Configuracion del programa creada: $exe_ini"
 fi
 # The settings files that hold passwords (database, proxy) are the user's alone, also ones an

@@ -2,7 +2,11 @@
 // (--lote=KIND) or save runs (--importar); --estado prints what the unattended runs left.
 #include "app/core/consola.h"
 #include "app/core/estado_clases.h"
+#include "app/core/linea_ordenes.h"
+#include "app/core/monitoreo.h"
+#include "app/core/registro_diario.h"
 #include "app/core/senales.h"
+#include "util/text.h"
 #include "app/importadores.h"
 #include "util/InifilesX.h"
 
@@ -24,12 +28,33 @@ int main(int argc, char** argv) {
     rez::atiendo_senales();
     std::vector<std::string> argumentos(argv + 1, argv + argc);
     rez::set_exe_name(argv[0]);
-    bool consola = false;
-    for (const std::string& a : argumentos) {
-        // A check run every minute: no window, no database, no start-up step, no lock.
-        if (a == "--estado") return rez::corro_estado(std::cout);
-        if (a == "--importar" || a.rfind("--lote=", 0) == 0) consola = true;
+    // Decided before the toolkit is started: usage, version, a refusal and the checks need no
+    // display, and none of them connects.
+    const rez::LineaOrdenes linea = rez::leo_linea_ordenes(argumentos);
+    switch (linea.modo) {
+    case rez::ModoLinea::ayuda:
+        std::cout << rez::texto_uso() << std::flush;
+        return rez::kTodoBien;
+    case rez::ModoLinea::version:
+        std::cout << rez::texto_version() << std::endl;
+        return rez::kTodoBien;
+    case rez::ModoLinea::rechazo: {
+        std::cerr << rez::limpio_linea_log(linea.motivo) << "\n\n" << rez::texto_uso() << std::flush;
+        // A scheduler's line that never runs is said in the day's file too.
+        rez::RegistroDiario registro;
+        registro.escribo(rez::limpio_linea_log(linea.motivo));
+        return rez::kArgumentosMalos;
     }
+    case rez::ModoLinea::estado:
+        // A check run every minute: no window, no database, no start-up step, no lock.
+        if (linea.forma == rez::FormaEstado::monitoreo) return rez::corro_monitoreo(std::cout, linea.limites);
+        if (linea.forma == rez::FormaEstado::prometheus) return rez::corro_prometheus(std::cout);
+        return rez::corro_estado(std::cout);
+    case rez::ModoLinea::consola:
+    case rez::ModoLinea::ventana:
+        break;
+    }
+    const bool consola = linea.modo == rez::ModoLinea::consola;
 #ifdef REZ_CON_VENTANA
     if (!consola) {
         QApplication app(argc, argv);

@@ -55,11 +55,15 @@ int atiendo_parada_en_curl(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t
     return parada_pedida() ? 1 : 0;
 }
 
-// One GET with the window's client. False on any failure: no connection, no proxy, a time-out,
-// a status outside 2xx, an address that is not http or https, a body over kMaxCuerpo, or a stop.
-bool pido(CURL* curl, const std::string& url, std::string& cuerpo) {
+// One GET with the window's client. False on any failure (no connection, no proxy, a time-out,
+// a status outside 2xx, an address that is not http or https, a body over kMaxCuerpo, or a
+// stop), with `motivo` saying which in the operator's words.
+bool pido(CURL* curl, const std::string& url, std::string& cuerpo, std::string& motivo) {
     cuerpo.clear();
-    if (curl == nullptr) return false;
+    if (curl == nullptr) {
+        motivo = "no se pudo preparar la conexion";
+        return false;
+    }
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // The address comes from a settings file: nothing but the web is fetched (no file://).
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -82,7 +86,39 @@ bool pido(CURL* curl, const std::string& url, std::string& cuerpo) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, descarto);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-    return rc == CURLE_OK && estado >= 200 && estado < 300;
+    switch (rc) {
+    case CURLE_OK:
+        if (estado >= 200 && estado < 300) return true;
+        motivo = "el servicio respondio con el estado HTTP " + std::to_string(estado);
+        return false;
+    case CURLE_COULDNT_CONNECT:
+        motivo = "el servicio no acepta conexiones (no esta en marcha o la direccion no es la suya)";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        motivo = "no se encontro el servidor de la direccion";
+        break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        motivo = "no se encontro el proxy";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        motivo = "el servicio no respondio a tiempo";
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        motivo = "la direccion no es una direccion http o https valida";
+        break;
+    case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
+        motivo = "la respuesta pasa de 1 MB";
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        motivo = "se pidio detener la corrida";
+        break;
+    default:
+        motivo = std::string("fallo la conexion (") + curl_easy_strerror(rc) + ")";
+        break;
+    }
+    return false;
 }
 
 // A rate as the service writes it: an optional minus, digits, and a point with digits.
@@ -135,13 +171,20 @@ double descargo_arbitraje(Trabajo& w, const std::string& moneda) {
 
     w.muestroDato("Moneda diferente de " + StrQuoted("USD") + " intentaremos obtener el arbitraje de " +
                   StrQuoted(moneda));
-    const std::string base = get_ini("", "CAMBIO", "URL");
+    const std::string base = Trim(get_ini("", "CAMBIO", "URL"));
+    // Nothing to ask: said as such, never as an answer that could not be read.
+    if (base.empty()) {
+        w.muestroDato("Sin tipo de cambio para " + StrQuoted(moneda) +
+                      ": no hay servicio de cotizaciones configurado (clave URL de [CAMBIO] en rezadavede.ini)");
+        return 0;
+    }
     const std::string direccion = base + kRuta + moneda;
     w.muestroDato("Conectando: " + direccion);
-    std::string texto;
-    if (!pido(w.pag, base + kRuta + codifico(moneda), texto)) {
+    std::string texto, motivo;
+    if (!pido(w.pag, base + kRuta + codifico(moneda), texto, motivo)) {
         w.muestroDato("Se genero un error al conectar con: " + StrQuoted(direccion));
-        texto = direccion;
+        w.muestroDato("Sin tipo de cambio para " + StrQuoted(moneda) + ": " + motivo);
+        return 0;
     }
 
     std::string valor;

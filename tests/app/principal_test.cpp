@@ -364,6 +364,14 @@ TEST_P(PrincipalTest, AKindIsHeldWhileItsGuidesWaitUnsaved) {
         for (C clase : {C::JRX, C::YUMO, C::VIAJES, C::PREALERTA, C::ESHOP}) {
             const bool tomada = std::find(c.tomadas.begin(), c.tomadas.end(), clase) != c.tomadas.end();
             EXPECT_EQ(libre(clase), !tomada) << definicion(clase).clave << " tras " << n;
+            // Whoever looks tells a window keeping unsaved guides from a run at work.
+            const TitularBloqueo t = titular_en_curso(ruta_bloqueo(clase));
+            EXPECT_EQ(t.pid, tomada ? ::getpid() : 0) << definicion(clase).clave;
+            if (!tomada) continue;
+            EXPECT_EQ(t.rol, "ventana");
+            EXPECT_EQ(t.guias, 1) << definicion(clase).clave << " tras " << n;
+            EXPECT_GT(t.desde, 0);
+            EXPECT_LE(t.desde, std::time(nullptr));
         }
         ASSERT_TRUE(p->importar_guias());
         for (C clase : {C::JRX, C::YUMO, C::VIAJES, C::PREALERTA, C::ESHOP})

@@ -92,9 +92,9 @@ TEST_P(VentanaDesatendidaTest, TheStatusLineSaysWhatEachKindLeftAndFollowsTheWin
     QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     const QString tras_lote = v->lblEstado->text();
     // What needs someone comes first: a long line is cut at the window's edge. The window holds
-    // the kind while its guides wait unsaved.
+    // the kind while its guides wait unsaved, which is not a run at work.
     EXPECT_TRUE(tras_lote.startsWith("YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
-                                     "JRX: corrida en curso · última corrida "))
+                                     "JRX: ventana con 2 guías sin grabar · última corrida "))
         << tras_lote.toStdString();
     EXPECT_TRUE(tras_lote.endsWith(", 0 guías grabadas")) << tras_lote.toStdString();
     QTest::mouseClick(v->btnImportar, Qt::LeftButton);

@@ -44,10 +44,12 @@ protected:
         return {"Moneda diferente de 'USD' intentaremos obtener el arbitraje de '" + moneda + "'",
                 "Conectando: " + direccion};
     }
-    static Log lineas_fallo(const std::string& moneda, const std::string& direccion) {
+    // A request that failed is said as that, with why, and never as an answer that could not be
+    // read.
+    static Log lineas_fallo(const std::string& moneda, const std::string& direccion, const std::string& motivo) {
         Log l = lineas_inicio(moneda, direccion);
         l.push_back("Se genero un error al conectar con: '" + direccion + "'");
-        l.push_back("La estructura del XML no es correcta.");
+        l.push_back("Sin tipo de cambio para '" + moneda + "': " + motivo);
         return l;
     }
 };
@@ -59,7 +61,9 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         std::string respuesta;
         Fin fin;
         double cambio;
+        std::string motivo = ""; // why a failed request failed
     };
+    const std::string grande = "la respuesta pasa de 1 MB";
     const Caso casos[] = {
         {"tipo de cambio", respuesta_http(200, xml_cambio("1.0852")), kExito, 1.0852},
         {"entero", respuesta_http(200, xml_cambio("40")), kExito, 40},
@@ -99,15 +103,18 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
         {"respuesta vacia: documento sin raiz", respuesta_http(200, ""), kSinRaiz, 0},
         {"solo la declaracion: documento sin raiz", respuesta_http(200, "<?xml version=\"1.0\"?>\n"),
          kSinRaiz, 0},
-        {"error 500 aunque traiga un cambio", respuesta_http(500, xml_cambio("1.1")), kFallo, 0},
-        {"error 404", respuesta_http(404, "<error>no existe</error>"), kFallo, 0},
-        {"redireccion: no se sigue", respuesta_http(302, "", "Location: /otro\r\n"), kFallo, 0},
+        {"error 500 aunque traiga un cambio", respuesta_http(500, xml_cambio("1.1")), kFallo, 0,
+         "el servicio respondio con el estado HTTP 500"},
+        {"error 404", respuesta_http(404, "<error>no existe</error>"), kFallo, 0,
+         "el servicio respondio con el estado HTTP 404"},
+        {"redireccion: no se sigue", respuesta_http(302, "", "Location: /otro\r\n"), kFallo, 0,
+         "el servicio respondio con el estado HTTP 302"},
         // The body is bounded at 1 MB, whether the server announces its length or not.
         {"cuerpo de 1 MB justo", respuesta_http(200, cambio_de(kMega)), kExito, 1.5},
         {"cuerpo de 1 MB justo sin largo anunciado", sin_largo(cambio_de(kMega)), kExito, 1.5},
-        {"cuerpo de un byte de mas", respuesta_http(200, cambio_de(kMega + 1)), kFallo, 0},
-        {"cuerpo de un byte de mas sin largo anunciado", sin_largo(cambio_de(kMega + 1)), kFallo, 0},
-        {"cuerpo de ocho megas sin largo anunciado", sin_largo(cambio_de(8 * kMega)), kFallo, 0},
+        {"cuerpo de un byte de mas", respuesta_http(200, cambio_de(kMega + 1)), kFallo, 0, grande},
+        {"cuerpo de un byte de mas sin largo anunciado", sin_largo(cambio_de(kMega + 1)), kFallo, 0, grande},
+        {"cuerpo de ocho megas sin largo anunciado", sin_largo(cambio_de(8 * kMega)), kFallo, 0, grande},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.por_que);
@@ -119,7 +126,8 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
 
         EXPECT_DOUBLE_EQ(doy_arbitraje(t, "EUR"), c.cambio);
 
-        Log esperado = c.fin == kFallo ? lineas_fallo("EUR", direccion) : lineas_inicio("EUR", direccion);
+        Log esperado =
+            c.fin == kFallo ? lineas_fallo("EUR", direccion, c.motivo) : lineas_inicio("EUR", direccion);
         if (c.fin == kExito) esperado.push_back("Tipo de cambio descargado correctamente");
         if (c.fin == kSinXml) esperado.push_back("La estructura del XML no es correcta.");
         if (c.fin == kFueraDeBanda) {
@@ -148,8 +156,9 @@ TEST_P(ArbitrajeTest, CadaRespuestaDelServicio) {
 TEST_P(ArbitrajeTest, ServicioInalcanzable) {
     // The fixture's service address is a loopback port where nothing listens.
     const std::string direccion = sin_servicio_ + kRuta + "EUR";
+    const std::string cerrado = "el servicio no acepta conexiones (no esta en marcha o la direccion no es la suya)";
     EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
-    EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion));
+    EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion, cerrado));
     EXPECT_EQ(w->cambios.Count(), 0);
 
     // The failure is remembered for the batch: the guides of that currency are read without a
@@ -168,7 +177,23 @@ TEST_P(ArbitrajeTest, ServicioInalcanzable) {
     w->cambios_fallidos.clear();
     pantalla.log.clear();
     EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
-    EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion));
+    EXPECT_EQ(pantalla.log, lineas_fallo("EUR", direccion, cerrado));
+}
+
+// No address at all (a new office's settings leave it empty): nothing is asked, and the log says
+// there is no service, not that an answer was wrong. Blanks around the address do not count.
+TEST_P(ArbitrajeTest, SinServicioConfigurado) {
+    for (const std::string& url : {std::string(""), std::string("   ")}) {
+        servicio(url);
+        w->cambios_fallidos.clear();
+        pantalla.log.clear();
+        EXPECT_EQ(doy_arbitraje(*w, "EUR"), 0);
+        EXPECT_EQ(pantalla.log,
+                  (Log{"Moneda diferente de 'USD' intentaremos obtener el arbitraje de 'EUR'",
+                       "Sin tipo de cambio para 'EUR': no hay servicio de cotizaciones configurado (clave URL de "
+                       "[CAMBIO] en rezadavede.ini)"}));
+        EXPECT_EQ(w->cambios.Count(), 0);
+    }
 }
 
 TEST_P(ArbitrajeTest, UnaDescargaSirveParaTodasLasGuiasDelArchivo) {
@@ -235,7 +260,8 @@ TEST_P(ArbitrajeTest, SoloDireccionesHttp) {
         pantalla.log.clear();
         w->cambios_fallidos.clear(); // each try as a batch of its own
         EXPECT_EQ(doy_arbitraje(*w, "BRL"), 0);
-        EXPECT_EQ(pantalla.log, lineas_fallo("BRL", base + kRuta + "BRL"));
+        EXPECT_EQ(pantalla.log, lineas_fallo("BRL", base + kRuta + "BRL",
+                                             "la direccion no es una direccion http o https valida"));
     }
     EXPECT_EQ(w->cambios.Count(), 1);
     EXPECT_EQ(servidor.pedidos().size(), 1u);
@@ -339,7 +365,7 @@ TEST(ArbitrajeSinRespuesta, ElServicioColgadoNoDetieneElLote) {
     EXPECT_EQ(pantalla.log,
               (Log{"Moneda diferente de 'USD' intentaremos obtener el arbitraje de 'EUR'",
                    "Conectando: " + direccion, "Se genero un error al conectar con: '" + direccion + "'",
-                   "La estructura del XML no es correcta."}));
+                   "Sin tipo de cambio para 'EUR': el servicio no respondio a tiempo"}));
     EXPECT_EQ(colgado.pedidos().size(), 1u);
 }
 

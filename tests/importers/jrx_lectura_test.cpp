@@ -204,7 +204,9 @@ TEST_P(JrxLecturaTest, MonedaEnMinusculasSeBuscaTalCual) {
               (Log{"Cargando datos del manifiesto", "Cargando las guias", "1001",
                    "Moneda diferente de 'USD' intentaremos obtener el arbitraje de 'eur'",
                    "Conectando: " + direccion, "Se genero un error al conectar con: '" + direccion + "'",
-                   "La estructura del XML no es correcta.", "Se procesaron 1"}));
+                   "Sin tipo de cambio para 'eur': el servicio no acepta conexiones (no esta en marcha o la "
+                   "direccion no es la suya)",
+                   "Se procesaron 1"}));
     EXPECT_EQ(w->cambios.Count(), 1);
 }
 

@@ -1,6 +1,7 @@
 // The units under a real systemd user manager: a file that arrives in a watched folder is
 // imported, and a window-sized batch moving files out of that folder (each move starts the
-// service, which finds the kind taken) leaves the path unit active.
+// service, which finds the kind taken, or nothing left to do) leaves the path unit active; a
+// run that ends badly starts its notice.
 #include "app/core/bloqueo_clase.h"
 #include "proceso.h"
 #include "unidades_usuario.h"
@@ -207,10 +208,13 @@ TEST_P(AdministradorUsuarioTest, APathUnitOutlivesABatchAndImportsAFileThatArriv
             SCOPED_TRACE(i);
             const std::string nombre = "lote" + std::to_string(i) + ".xml";
             fs::rename(yumo + "/" + nombre, afuera + "/" + nombre);
-            // One start per move: the next file moves once this start's run has ended.
+            // One start per move: the next file moves once this start's run has ended. With files
+            // left to read the run finds the kind taken; after the last move it has nothing to do.
             ASSERT_TRUE(dentro_de_un_minuto([&] {
+                const std::string registro = registro_completo();
                 return gestor_.systemctl("is-active rezadavede-yumo.path") != "active\n" ||
-                       (veces(registro_completo(), "Otra ejecucion de yumo en curso") == i &&
+                       (veces(registro, "Otra ejecucion de yumo en curso") + veces(registro, "Nada que hacer en yumo") ==
+                            i &&
                         gestor_.systemctl("is-active rezadavede@yumo.service") == "inactive\n");
             }));
             ASSERT_EQ(gestor_.systemctl("is-active rezadavede-yumo.path"), "active\n")
@@ -218,6 +222,8 @@ TEST_P(AdministradorUsuarioTest, APathUnitOutlivesABatchAndImportsAFileThatArriv
         }
     }
     EXPECT_EQ(gestor_.systemctl("show -p Result rezadavede@yumo.service"), "Result=success\n");
+    EXPECT_EQ(veces(registro_completo(), "Otra ejecucion de yumo en curso"), 7) << registro_completo();
+    EXPECT_EQ(veces(registro_completo(), "Nada que hacer en yumo"), 1) << registro_completo();
 
     // A file that arrives whole (moved in by the sender, written a minute ago) is imported by the
     // run its arrival starts, not by the timer.
@@ -235,6 +241,45 @@ TEST_P(AdministradorUsuarioTest, APathUnitOutlivesABatchAndImportsAFileThatArriv
     EXPECT_GT(veces(registro_completo(), "ingresada correctamente"), 0) << registro_completo();
     EXPECT_EQ(gestor_.systemctl("show -p ExecMainStatus rezadavede@yumo.service"), "ExecMainStatus=0\n");
     EXPECT_EQ(gestor_.systemctl("is-active rezadavede-yumo.path"), "active\n");
+}
+
+// A run that ends badly leaves its unit failed and starts the notice of its kind at once, which
+// runs the monitoring check; the next run with nothing to do ends well and so clears the failed
+// state, writes one line and no summary, and the check still tells what needs someone.
+TEST_P(AdministradorUsuarioTest, AFailedRunStartsItsNoticeAndTheCheckOutlivesTheFailedState) {
+    const std::string temp_pa = temporal + "_pa";
+    fs::remove_all(temp_pa);
+    fs::create_directories(temp_pa);
+    set_ini("IMPORTACION.INI", "PREALERTA", "TEMP", temp_pa);
+    set_ini("IMPORTACION.INI", "PREALERTA", "EXT", "xls");
+    escribo_archivo(entrada + "_preAlerta/mala.xls", "no es una planilla");
+
+    // A oneshot service's start returns once its run has ended.
+    gestor_.systemctl("start rezadavede@preAlerta.service");
+    EXPECT_EQ(gestor_.systemctl("show -p Result rezadavede@preAlerta.service"), "Result=exit-code\n");
+    EXPECT_EQ(gestor_.systemctl("show -p ExecMainStatus rezadavede@preAlerta.service"), "ExecMainStatus=3\n");
+    EXPECT_EQ(gestor_.systemctl("is-failed rezadavede@preAlerta.service"), "failed\n");
+    EXPECT_TRUE(fs::exists(temp_pa + "/Rechazados/mala.xls"));
+    // The notice ran the check, whose critical verdict (2) is what it reports, not a failure.
+    EXPECT_TRUE(dentro_de_un_minuto([&] {
+        return gestor_.systemctl("show -p ExecMainStatus rezadavede-aviso@preAlerta.service") ==
+                   "ExecMainStatus=2\n" &&
+               gestor_.systemctl("is-active rezadavede-aviso@preAlerta.service") == "inactive\n";
+    })) << gestor_.systemctl("status rezadavede-aviso@preAlerta.service");
+    EXPECT_EQ(gestor_.systemctl("show -p Result rezadavede-aviso@preAlerta.service"), "Result=success\n");
+
+    // The timer's next run finds nothing to read.
+    const int resumenes = veces(registro_completo(), "[preAlerta] Resumen ");
+    ASSERT_GT(resumenes, 0) << registro_completo();
+    gestor_.systemctl("start rezadavede@preAlerta.service");
+    EXPECT_EQ(gestor_.systemctl("show -p Result rezadavede@preAlerta.service"), "Result=success\n");
+    EXPECT_EQ(gestor_.systemctl("is-failed rezadavede@preAlerta.service"), "inactive\n");
+    const std::string registro = registro_completo();
+    EXPECT_EQ(veces(registro, "[preAlerta] Nada que hacer en preAlerta"), 1) << registro;
+    EXPECT_EQ(veces(registro, "[preAlerta] Resumen "), resumenes) << registro;
+    const Corrida r = corro_programa({"--estado=monitoreo"}, 60);
+    EXPECT_EQ(r.salida, 2) << r.salida_std;
+    EXPECT_TRUE(contiene(r.salida_std, "preAlerta: 1 archivo rechazado en las últimas 24 horas")) << r.salida_std;
 }
 
 REZ_ON_BOTH_ENGINES(AdministradorUsuarioTest);

@@ -211,6 +211,8 @@ TEST_P(CarpetasTest, CleaningTheTemporaryFolderStaysInsideIt) {
     fs::create_directory_symlink(afuera + "/carpeta", temporal + "/enlace_carpeta");
     escribo_archivo(temporal + "/viejo.tmp", "se borra");
     ASSERT_EQ(::mkfifo((temporal + "/tubo").c_str(), 0600), 0);
+    // A file to read: a run with nothing to do empties nothing.
+    escribo_archivo(entrada + "/vacio.xml", "<MANIFIESTO/>");
     Corrida r;
     if (!corro({alias(), "--lote=yumo"}, r)) GTEST_SKIP() << "sin permiso para dejar las capacidades de root";
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;

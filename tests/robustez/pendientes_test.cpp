@@ -126,10 +126,14 @@ protected:
 TEST_P(PendientesTest, MatadoAMitadDeLaGrabacionLaCorridaSiguienteLaTermina) {
     preparo_registradas();
     arranco_retenida();
-    // While it saves, the kind is still its own: another run touches nothing.
+    // While it saves, the kind is still its own: another run, with a file of its own to read,
+    // touches nothing.
+    escribo_archivo(entrada + "/otro.xml", "<MANIFIESTO/>");
     const Corrida otra = corro_programa({alias(), "--lote=yumo"}, 300);
     EXPECT_EQ(otra.salida, 0) << otra.salida_std << otra.errores;
     EXPECT_TRUE(contiene(otra.salida_std, "Otra ejecucion de yumo en curso")) << otra.salida_std;
+    EXPECT_TRUE(fs::exists(entrada + "/otro.xml"));
+    fs::remove(entrada + "/otro.xml");
     ::kill(hijo_->pid(), SIGKILL);
     const Corrida r = espero_fin();
     EXPECT_EQ(r.senal, SIGKILL);

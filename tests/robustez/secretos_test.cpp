@@ -73,14 +73,15 @@ TEST_P(SecretosTest, NiElRegistroNiLosMensajesNiLosArchivosDeSentencias) {
     EXPECT_NE(archivos_de_estado().find("consulta.txt"), std::string::npos);
     sin_secretos(bien, kClaveBase);
 
-    // A login the server refuses, and a data source that does not exist.
+    // A login the server refuses, and a data source that does not exist: runs with work (the
+    // movement in euros waits in Pendientes), so that they do try to connect.
     set_ini("", "BASE", "PASS", kClaveBase);
-    const Corrida rechazada = corro_programa({alias(), "--lote=yumo"}, 120);
+    const Corrida rechazada = corro_programa({alias(), "--lote=jrx"}, 120);
     if (engine() == Engine::PostgreSQL) {
         EXPECT_EQ(rechazada.salida, 1) << rechazada.salida_std;
     }
     sin_secretos(rechazada, kClaveBase);
-    const Corrida sin_origen = corro_programa({"/ALIAS=NO_EXISTE", "--lote=yumo"}, 120);
+    const Corrida sin_origen = corro_programa({"/ALIAS=NO_EXISTE", "--lote=jrx"}, 120);
     EXPECT_EQ(sin_origen.salida, 1);
     sin_secretos(sin_origen, kClaveBase);
 

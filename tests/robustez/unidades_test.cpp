@@ -99,9 +99,13 @@ TEST_P(UnidadesTest, TheHelperWritesAPathUnitPerKindAndTheOperatorsFolders) {
             << salida;
     }
     const std::string windir = std::getenv("WINDIR");
-    const std::string operador = leo_archivo(carpeta_unidades() + "/rezadavede@.service.d/operador.conf");
-    EXPECT_EQ(valor(operador, "WorkingDirectory"), windir);
-    EXPECT_EQ(valor(operador, "Environment"), "\"WINDIR=" + windir + "\"");
+    // The notice a failed run starts reads the same settings as the run.
+    for (const char* servicio : {"rezadavede@.service", "rezadavede-aviso@.service"}) {
+        SCOPED_TRACE(servicio);
+        const std::string operador = leo_archivo(carpeta_unidades() + "/" + servicio + ".d/operador.conf");
+        EXPECT_EQ(valor(operador, "WorkingDirectory"), windir);
+        EXPECT_EQ(valor(operador, "Environment"), "\"WINDIR=" + windir + "\"");
+    }
 
     // After the folders change in the dialog: the new folder, and no unit for a kind without one.
     set_ini("IMPORTACION.INI", "YUMO", "IN", entrada + "_100%_yumo");
@@ -129,7 +133,7 @@ TEST_P(UnidadesTest, TheUnitsVerify) {
     std::string unidades;
     for (const char* clase : kClasesUnidades)
         unidades += std::string(" rezadavede-") + clase + ".path rezadavede@" + clase +
-                    ".service rezadavede@" + clase + ".timer";
+                    ".service rezadavede@" + clase + ".timer rezadavede-aviso@" + clase + ".service";
     // Warnings (an unknown key, a program that is not there) leave the status 0: none may appear.
     EXPECT_EQ(
         corro_shell("XDG_RUNTIME_DIR='" + runtime + "' systemd-analyze verify --user" + unidades, salida), 0)
@@ -147,6 +151,12 @@ TEST_P(UnidadesTest, TheServicesCommandLineImportsAndAFailureIsAFailedUnit) {
     EXPECT_EQ(valor(servicio, "ExecStart").rfind(std::string(REZ_BINARY_DIR) + "/rezadavede --lote=%i", 0),
               0u)
         << servicio;
+    // A failed run starts the notice of its own kind, which runs the monitoring check and counts
+    // its warning and critical statuses as what it reports, not as its own failure.
+    EXPECT_EQ(valor(servicio, "OnFailure"), "rezadavede-aviso@%i.service");
+    const std::string aviso = leo_archivo(carpeta_unidades() + "/rezadavede-aviso@.service");
+    EXPECT_EQ(valor(aviso, "ExecStart"), std::string(REZ_BINARY_DIR) + "/rezadavede --estado=monitoreo");
+    EXPECT_EQ(valor(aviso, "SuccessExitStatus"), "1 2 3");
 
     // A file an earlier run left pending is read without the settle time; one copied just now
     // keeping the sender's time of a minute ago is waited for, then read.

@@ -45,7 +45,7 @@ std::string odbc_con_dbcourier(Engine motor) {
 void preparo_unidades(const std::string& entrada) {
     fs::remove_all(carpeta_unidades());
     fs::create_directories(carpeta_unidades());
-    for (const char* u : {"rezadavede@.service", "rezadavede@.timer"})
+    for (const char* u : {"rezadavede@.service", "rezadavede@.timer", "rezadavede-aviso@.service"})
         fs::copy_file(std::string(REZ_BINARY_DIR) + "/systemd/" + u, carpeta_unidades() + "/" + u);
     const char* const secciones[] = {"JRX", "YUMO", "VIAJES", "PREALERTA", "ESHOP"};
     for (int i = 0; i < 5; ++i) {

@@ -19,8 +19,9 @@ int corro_ayudante(std::string& salida);
 // The tests' data sources with one more, the default alias the units start with, naming the
 // engine's test database: the operator's own odbc.ini holds that entry. The file's path.
 std::string odbc_con_dbcourier(Engine motor);
-// The template and its timer as installed, the service starting the program just built, in a
-// fresh unit folder; each kind's input folder `entrada`_<kind> in IMPORTACION.INI.
+// The template, its timer and the notice of a failed run as installed, the services starting
+// the program just built, in a fresh unit folder; each kind's input folder `entrada`_<kind> in
+// IMPORTACION.INI.
 void preparo_unidades(const std::string& entrada);
 
 } // namespace rez::test

@@ -6,6 +6,7 @@
 
 #include "app/core/clases.h"
 
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -16,13 +17,30 @@ namespace rez {
 // The lock file of a kind in the state folder.
 std::string ruta_bloqueo(ClaseArchivo clase);
 
-// The holder writes its process id into the lock file, so that anyone can tell a run in
-// progress without taking the lock (taking it would make that run's own start fail).
+// Who holds a kind, as its lock file says: "<pid> rol=<rol> desde=<AAAA-MM-DDTHH:MM:SS+HH:MM>
+// [guias=<n>]". An older holder wrote its process id alone; that still reads, without the rest.
+struct TitularBloqueo {
+    long pid = 0;        // 0: nobody holds the kind
+    std::string rol;     // "ventana" or "corrida"; "" when the file does not say
+    std::time_t desde = 0; // when the holder took the kind; 0 when the file does not say
+    int guias = -1;      // unsaved guides of the kind the holder keeps; -1 when not said
+};
+
+// The lock file's text for a holder (this process), with its line break.
+std::string texto_titular(const std::string& rol, std::time_t desde, int guias);
+// Reads a lock file's text; false when it names no process.
+bool leo_titular(const std::string& texto, TitularBloqueo& t);
+
+// The holder writes who it is into the lock file, so that anyone can tell a run in progress
+// without taking the lock (taking it would make that run's own start fail).
+void anoto_titular(int fd, const std::string& rol, std::time_t desde, int guias = -1);
+// The process id alone, as holders used to write it.
 void anoto_pid(int fd);
 // Emptied before the lock is let go: a file that names nobody is a kind nobody holds.
 void borro_pid(int fd);
-// The process that holds the lock file `ruta`, 0 when none: the file names none, or names a
-// process that is gone (killed while it held it).
+// The holder of the lock file `ruta`; pid 0 when none: the file names none, or names a process
+// that is gone (killed while it held it).
+TitularBloqueo titular_en_curso(const std::string& ruta);
 long pid_en_curso(const std::string& ruta);
 
 class BloqueoClases {
@@ -33,6 +51,9 @@ public:
     BloqueoClases& operator=(const BloqueoClases&) = delete;
 
     enum Resultado { Tomado, Ocupado };
+    // What the lock files taken from now on say this holder is: "corrida" (a run without a
+    // window, the default) or "ventana".
+    void rol(std::string rol) { rol_ = std::move(rol); }
     // Takes, without waiting, the lock of every kind of `clases` not held yet, or none of
     // those: Ocupado, with `ocupada` set, when another run holds one. The locks already held
     // stay (a lock belongs to one open file: opening it again would refuse itself). A lock file
@@ -46,9 +67,13 @@ public:
     std::set<ClaseArchivo> tomadas() const;
     void suelto(ClaseArchivo clase);
     void suelto();
+    // Says in a held kind's lock file how many of its guides this holder keeps unsaved.
+    void anoto_guias(ClaseArchivo clase, int guias);
 
 private:
     std::map<ClaseArchivo, std::vector<int>> descriptores_;
+    std::map<ClaseArchivo, std::time_t> desde_;
+    std::string rol_ = "corrida";
 };
 
 } // namespace rez

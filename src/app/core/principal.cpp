@@ -66,6 +66,8 @@ std::string Principal::objetos_faltantes(ClaseArchivo clase) const {
 
 bool Principal::tomo(const std::set<ClaseArchivo>& clases) {
     ClaseArchivo otra = ClaseArchivo::JRX;
+    // Monitoring tells a window that keeps unsaved guides from a run at work.
+    bloqueos_.rol(reservados_ ? "corrida" : "ventana");
     if (bloqueos_.tomo(clases, otra) == BloqueoClases::Tomado) return true;
     ocupada_ = "Otra ejecucion de " + std::string(definicion(otra).clave) + " en curso";
     w_.muestroDato(ocupada_);
@@ -92,9 +94,23 @@ bool Principal::reservo(const std::set<ClaseArchivo>& clases) {
 }
 
 void Principal::suelto_libres() {
-    if (reservados_) return;
+    if (!reservados_)
+        for (ClaseArchivo clase : bloqueos_.tomadas())
+            if (!camino_.esperan(clase)) bloqueos_.suelto(clase);
+    // What each kind still held keeps unsaved, for whoever looks at its lock file.
+    std::map<ClaseArchivo, int> guias;
+    if (w_.obj.ManifImp) {
+        for (int i = 0; i < w_.obj.ManifImp->Count(); ++i) {
+            const Conocs& conocs = *w_.obj.ManifImp->getitem(i)->conocs;
+            for (int j = 0; j < conocs.Count(); ++j) {
+                const ItemConoc* c = conocs.getitem(j);
+                if (!c) continue;
+                if (auto k = clase_de_archivo_.find(c->archivo); k != clase_de_archivo_.end()) ++guias[k->second];
+            }
+        }
+    }
     for (ClaseArchivo clase : bloqueos_.tomadas())
-        if (!camino_.esperan(clase)) bloqueos_.suelto(clase);
+        bloqueos_.anoto_guias(clase, guias[clase]);
 }
 
 int Principal::guias_en_coleccion() const {

@@ -118,7 +118,8 @@ private:
     // Ends the run because the database was lost or kept it waiting past its limit: every file
     // stays where it is, and no further kind is read on this connection. Always false.
     bool detengo_por_base(const DBError& e);
-    // Lets go of the kinds none of whose files wait for guides (the window only).
+    // Lets go of the kinds none of whose files wait for guides (the window only), and says in
+    // each lock still held how many of its kind's guides wait unsaved.
     void suelto_libres();
     // The objects a kind needs that start-up could not create, by name.
     std::string objetos_faltantes(ClaseArchivo clase) const;
