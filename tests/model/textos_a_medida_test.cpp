@@ -51,6 +51,9 @@ struct Corte {
     std::size_t de, a;
     bool operator==(const Corte&) const = default;
 };
+void PrintTo(const Corte& c, std::ostream* os) {
+    *os << c.tabla << "." << c.columna << " linea " << c.linea << ": " << c.de << " -> " << c.a;
+}
 std::vector<Corte> cortes_de(const textos_cortados& cortes) {
     std::vector<Corte> v;
     for (const texto_cortado& c : cortes)

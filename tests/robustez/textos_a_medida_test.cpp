@@ -30,6 +30,16 @@ std::vector<std::string> lineas(const std::string& texto) {
 // 239 letters and an Ñ, two bytes: the 240 characters of a name column.
 const std::string kNombre240 = std::string(239, 'N') + "Ñ";
 const std::string kRemitente = std::string(3000, 'R') + "Ñ"; // for a TEXT column
+// The XML readers turn Ñ into N and drop other Latin-1 letters: a € is three bytes there.
+const std::string kNombre240Xml = std::string(239, 'N') + "€";
+const std::string kRemitenteXml = std::string(3000, 'R') + "€";
+
+std::string veces(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
 
 std::string jrx() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JrxMovementFile><Movement>"
@@ -45,15 +55,9 @@ std::string jrx() {
            "<ShipmentOriginCountry>US</ShipmentOriginCountry><ShipmentOrigin>MIA</ShipmentOrigin>"
            "<ConsigneeCountryCode>UY</ConsigneeCountryCode><ShipmentDestination>MVD</ShipmentDestination>"
            "<GoodsDescription>" +
-           [] {
-               std::string s;
-               for (int i = 0; i < 260; ++i)
-                   s += "ü";
-               return s;
-           }() +
-           "</GoodsDescription><ConsigneeName>" + kNombre240 + "EZ</ConsigneeName>"
+           veces("€", 260) + "</GoodsDescription><ConsigneeName>" + kNombre240Xml + "EZ</ConsigneeName>"
            "<ConsigneeStreetName>" + std::string(300, 'D') + "</ConsigneeStreetName>"
-           "<ShipperName>" + kRemitente + "</ShipperName>"
+           "<ShipperName>" + kRemitenteXml + "</ShipperName>"
            "</Hawb></HandlingUnit></Mawb></JrxMovementFile>\n";
 }
 
@@ -122,9 +126,6 @@ TEST_P(TextosAMedidaProcesoTest, LaGuiaSeGrabaConCadaTextoCortadoASuColumnaYElRe
                  dir_registrada + "', 9)");
     db.DeConnect();
 
-    std::string ues;
-    for (int i = 0; i < 250; ++i)
-        ues += "ü";
     const Caso casos[] = {
         {"movimiento JRX",
          "jrx",
@@ -136,7 +137,7 @@ TEST_P(TextosAMedidaProcesoTest, LaGuiaSeGrabaConCadaTextoCortadoASuColumnaYElRe
           "Guia: 7788000001 texto cortado en CONOCIMIENTOS.Descripcion: de 260 a 250 caracteres",
           "Guia: 7788000001 ingresada correctamente"},
          "select nombrecons, DireccionConsig, Descripcion, NombreRemitente from CONOCIMIENTOS",
-         {{kNombre240, std::string(250, 'D'), ues, kRemitente}}},
+         {{kNombre240Xml, std::string(250, 'D'), veces("€", 250), kRemitenteXml}}},
         {"planilla eShop",
          "eShop",
          "ESHOP",
