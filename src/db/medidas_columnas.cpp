@@ -103,7 +103,8 @@ std::unordered_map<std::string, std::size_t> leo_tabla(DBConn& db, const std::st
         const long long tipo = numero_de(st, 5, 0);
         const long long tamano = numero_de(st, 7, 0);
         const bool sin_tamano = typmod != 0 && numero_de(st, typmod, 0) < 0;
-        medidas[columna] = es_texto_acotado(tipo) && tamano > 0 && !sin_tamano ? static_cast<std::size_t>(tamano) : 0;
+        medidas[columna] =
+            es_texto_acotado(tipo) && tamano > 0 && !sin_tamano ? static_cast<std::size_t>(tamano) : 0;
     }
     return medidas;
 }
@@ -118,18 +119,19 @@ std::size_t MedidasColumnas::caracteres(DBConn& db, const std::string& tabla, co
     return c == t->second.end() ? 0 : c->second;
 }
 
-TextoAMedida a_la_medida(DBConn& db, const std::string& tabla, const std::string& columna, std::string texto) {
+TextoAMedida a_la_medida(DBConn& db, const std::string& tabla, const std::string& columna,
+                         std::string texto) {
     return recorto_a(std::move(texto), db.medidas().caracteres(db, tabla, columna));
 }
 
-void exijo_que_quepa(DBConn& db, const std::string& tabla, const std::string& columna, const std::string& texto,
-                     const std::string& que) {
+void exijo_que_quepa(DBConn& db, const std::string& tabla, const std::string& columna,
+                     const std::string& texto, const std::string& que) {
     const std::size_t maximo = db.medidas().caracteres(db, tabla, columna);
     const TextoAMedida r = recorto_a(texto, maximo);
     if (!r.cortado) return;
     throw DBError("22001", 0,
-                  que + " tiene " + std::to_string(r.originales) + " caracteres y " + tabla + "." +
-                      columna + " admite " + std::to_string(maximo));
+                  que + " tiene " + std::to_string(r.originales) + " caracteres y " + tabla + "." + columna +
+                      " admite " + std::to_string(maximo));
 }
 
 } // namespace rez

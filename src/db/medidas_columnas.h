@@ -49,7 +49,7 @@ TextoAMedida a_la_medida(DBConn& db, const std::string& tabla, const std::string
 // For a key, which a cut would turn into another key: nothing when `texto` fits its column, else
 // a DBError (SQLSTATE 22001, the standard's "string data, right truncation") that names what
 // does not fit (`que`, "el numero de guia"), its characters and the column's.
-void exijo_que_quepa(DBConn& db, const std::string& tabla, const std::string& columna, const std::string& texto,
-                     const std::string& que);
+void exijo_que_quepa(DBConn& db, const std::string& tabla, const std::string& columna,
+                     const std::string& texto, const std::string& que);
 
 } // namespace rez

@@ -11,7 +11,7 @@ namespace rez {
 void ajusto_texto(DBConn& db, const char* tabla, const char* columna, std::string& campo,
                   textos_cortados* cortes, int linea, std::size_t maximo) {
     const std::size_t de_la_columna = db.medidas().caracteres(db, tabla, columna);
-    const std::size_t tope = maximo == 0            ? de_la_columna
+    const std::size_t tope = maximo == 0          ? de_la_columna
                              : de_la_columna == 0 ? maximo
                                                   : std::min(maximo, de_la_columna);
     // A text of no more bytes than the bound has no more characters: most need nothing more.
@@ -23,8 +23,8 @@ void ajusto_texto(DBConn& db, const char* tabla, const char* columna, std::strin
     // Blanks the cut left at the end go, as the literal drops them.
     campo = texto_de_literal(std::move(r.valor));
     if (cortes)
-        cortes->push_back({tabla, columna, linea, propio.cortado ? propio.originales : r.originales,
-                           char_count(campo)});
+        cortes->push_back(
+            {tabla, columna, linea, propio.cortado ? propio.originales : r.originales, char_count(campo)});
 }
 
 std::string linea_de_corte(const std::string& quien, const texto_cortado& c) {

@@ -68,12 +68,12 @@ class TextosAMedidaTest : public ModelTest {};
 TEST_P(TextosAMedidaTest, CadaTextoDeLaGuiaSusLineasYPagosSeGrabaCortadoASuColumna) {
     conocImport c(db, entorno());
     lleno(c);
-    c.NombreCons = kNombre240 + "EZ LARGO";                   // 248 characters, 240 fit
-    c.DireccionConsig = std::string(300, 'd');               // 250
-    c.TelefonoCons = std::string(101, '9');                  // 100
-    c.TipoBulto = "CAJAS GRANDES";                           // 10
-    c.Descripcion = std::string(249, 'r') + "€€";            // 250, ends in a three-byte character
-    c.NumeroCons = std::string(60, '1');                     // just fits
+    c.NombreCons = kNombre240 + "EZ LARGO";       // 248 characters, 240 fit
+    c.DireccionConsig = std::string(300, 'd');    // 250
+    c.TelefonoCons = std::string(101, '9');       // 100
+    c.TipoBulto = "CAJAS GRANDES";                // 10
+    c.Descripcion = std::string(249, 'r') + "€€"; // 250, ends in a three-byte character
+    c.NumeroCons = std::string(60, '1');          // just fits
     // Longer than its column only by the blanks the literal drops: it fits.
     c.NombreRemitente = std::string(5, ' ') + std::string(240, 'x') + std::string(5, ' ');
     mercaderia& m = c.mercaderias.add();
@@ -101,11 +101,12 @@ TEST_P(TextosAMedidaTest, CadaTextoDeLaGuiaSusLineasYPagosSeGrabaCortadoASuColum
                                        {"CONOC_PAGOS", "tarjeta", 1, 12, 10},
                                    }));
     const std::string id = std::to_string(c.id);
-    EXPECT_EQ(rows(db, "select nombrecons, DireccionConsig, TelefonoCons, TipoBulto, Descripcion, NumeroCons from "
-                       "CONOCIMIENTOS where id=" +
-                           id),
-              (Filas{{kNombre240, std::string(250, 'd'), std::string(100, '9'), "CAJAS GRAN",
-                      std::string(249, 'r') + "€", std::string(60, '1')}}));
+    EXPECT_EQ(
+        rows(db, "select nombrecons, DireccionConsig, TelefonoCons, TipoBulto, Descripcion, NumeroCons from "
+                 "CONOCIMIENTOS where id=" +
+                     id),
+        (Filas{{kNombre240, std::string(250, 'd'), std::string(100, '9'), "CAJAS GRAN",
+                std::string(249, 'r') + "€", std::string(60, '1')}}));
     EXPECT_EQ(value(db, "select length(nombrecons) from CONOCIMIENTOS where id=" + id), "240");
     EXPECT_EQ(value(db, "select NombreRemitente from CONOCIMIENTOS where id=" + id), std::string(240, 'x'));
     EXPECT_EQ(rows(db, "select IdMercaderia, descripcion from CONOC_MERCADERIAS where idCono=" + id +
@@ -222,7 +223,8 @@ TEST_P(TextosAMedidaTest, ElManifiestoSeGrabaConSusTextosCortadosYSinCortarSuNum
         ADD_FAILURE() << "se grabo un manifiesto con un numero mas largo que su columna";
     } catch (const DBError& e) {
         EXPECT_EQ(e.sqlstate(), "22001");
-        EXPECT_STREQ(e.what(), "el numero de manifiesto tiene 41 caracteres y MANIFIESTOS.numero_manif admite 40");
+        EXPECT_STREQ(e.what(),
+                     "el numero de manifiesto tiene 41 caracteres y MANIFIESTOS.numero_manif admite 40");
     }
     EXPECT_EQ(largo.id, 0);
     EXPECT_EQ(count(db, "MANIFIESTOS"), antes + 1);

@@ -41,42 +41,49 @@ std::string veces(const std::string& s, int n) {
     return r;
 }
 
+// A movement of one guide whose consignee's name and address, goods description and shipper's
+// name are longer than their columns.
 std::string jrx() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JrxMovementFile><Movement>"
-           "<MovementNumber>JR 8800</MovementNumber>"
-           "<MovementDepartureDate>2024/03/10 22:40:00</MovementDepartureDate>"
-           "<ModeOfTransport>1</ModeOfTransport><MovementOriginCountry>US</MovementOriginCountry>"
-           "<MovementOrigin>MIA</MovementOrigin><MovementDestination>MVD</MovementDestination></Movement>"
-           "<Mawb><MawbNumber>123-88000000</MawbNumber><HandlingUnit><HandlingUnitNumber>HU1</HandlingUnitNumber>"
-           "<Hawb><AirwayBillNumber>7788000001</AirwayBillNumber><ProductCode>WPX</ProductCode>"
-           "<NumberOfPieces>1</NumberOfPieces><ShipmentWeight>2</ShipmentWeight>"
-           "<ShipmentDeclaredValue>50</ShipmentDeclaredValue>"
-           "<DeclaredValueCurrencyCode>USD</DeclaredValueCurrencyCode>"
-           "<ShipmentOriginCountry>US</ShipmentOriginCountry><ShipmentOrigin>MIA</ShipmentOrigin>"
-           "<ConsigneeCountryCode>UY</ConsigneeCountryCode><ShipmentDestination>MVD</ShipmentDestination>"
-           "<GoodsDescription>" +
-           veces("€", 260) + "</GoodsDescription><ConsigneeName>" + kNombre240Xml + "EZ</ConsigneeName>"
-           "<ConsigneeStreetName>" + std::string(300, 'D') + "</ConsigneeStreetName>"
-           "<ShipperName>" + kRemitenteXml + "</ShipperName>"
-           "</Hawb></HandlingUnit></Mawb></JrxMovementFile>\n";
+    const std::string movimiento =
+        "<Movement><MovementNumber>JR 8800</MovementNumber>"
+        "<MovementDepartureDate>2024/03/10 22:40:00</MovementDepartureDate>"
+        "<ModeOfTransport>1</ModeOfTransport>"
+        "<MovementOriginCountry>US</MovementOriginCountry><MovementOrigin>MIA</MovementOrigin>"
+        "<MovementDestination>MVD</MovementDestination></Movement>";
+    const std::string guia =
+        "<Hawb><AirwayBillNumber>7788000001</AirwayBillNumber><ProductCode>WPX</ProductCode>"
+        "<NumberOfPieces>1</NumberOfPieces><ShipmentWeight>2</ShipmentWeight>"
+        "<ShipmentDeclaredValue>50</ShipmentDeclaredValue>"
+        "<DeclaredValueCurrencyCode>USD</DeclaredValueCurrencyCode>"
+        "<ShipmentOriginCountry>US</ShipmentOriginCountry><ShipmentOrigin>MIA</ShipmentOrigin>"
+        "<ConsigneeCountryCode>UY</ConsigneeCountryCode><ShipmentDestination>MVD</ShipmentDestination>"
+        "<GoodsDescription>" +
+        veces("€", 260) + "</GoodsDescription><ConsigneeName>" + kNombre240Xml + "EZ</ConsigneeName>" +
+        "<ConsigneeStreetName>" + std::string(300, 'D') + "</ConsigneeStreetName><ShipperName>" +
+        kRemitenteXml + "</ShipperName></Hawb>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JrxMovementFile>" + movimiento +
+           "<Mawb><MawbNumber>123-88000000</MawbNumber><HandlingUnit>"
+           "<HandlingUnitNumber>HU1</HandlingUnitNumber>" +
+           guia + "</HandlingUnit></Mawb></JrxMovementFile>\n";
 }
 
 // Workbooks of one row, written by xlsxwriter with the fixtures' own helpers.
 void escribo_planillas(const std::string& carpeta) {
     const std::string guion = carpeta + "/a_medida.py";
-    escribo_archivo(guion,
-                    "import sys\n"
-                    "sys.path.insert(0, sys.argv[1])\n"
-                    "import genero\n"
-                    "F = genero.FECHA(1990, 1, 1)\n"
-                    "nombre = 'N' * 239 + '\\u00d1'\n"
-                    "genero.xlsx_xlsxwriter(sys.argv[2] + '/eshop.xlsx', [genero.TITULOS_ESHOP, genero.eshop(\n"
-                    "    nombre, '', 'EZ', 'c' * 250 + '@correo.uy', '099 000 111', 'D' * 299 + '\\u20ac' * 2,\n"
-                    "    F, '1.000.000-1', 10.5, '1234', 'VISA', 'ES880000001', 1, 'R' * 3000 + '\\u00d1')])\n"
-                    "genero.xlsx_xlsxwriter(sys.argv[2] + '/prealerta.xlsx', [genero.TITULOS_PREALERTA,\n"
-                    "    ['PA880000001', nombre + ' PEREZ', F, '1.000.000-1', '1234', 'VISA', '099', 'a@b.uy']])\n");
-    const std::string orden = "/usr/bin/python3 " + guion + " " +
-                              source_path("tests/importers/fixtures/planillas") + " " + carpeta;
+    escribo_archivo(
+        guion,
+        "import sys\n"
+        "sys.path.insert(0, sys.argv[1])\n"
+        "import genero\n"
+        "F = genero.FECHA(1990, 1, 1)\n"
+        "nombre = 'N' * 239 + '\\u00d1'\n"
+        "genero.xlsx_xlsxwriter(sys.argv[2] + '/eshop.xlsx', [genero.TITULOS_ESHOP, genero.eshop(\n"
+        "    nombre, '', 'EZ', 'c' * 250 + '@correo.uy', '099 000 111', 'D' * 299 + '\\u20ac' * 2,\n"
+        "    F, '1.000.000-1', 10.5, '1234', 'VISA', 'ES880000001', 1, 'R' * 3000 + '\\u00d1')])\n"
+        "genero.xlsx_xlsxwriter(sys.argv[2] + '/prealerta.xlsx', [genero.TITULOS_PREALERTA,\n"
+        "    ['PA880000001', nombre + ' PEREZ', F, '1.000.000-1', '1234', 'VISA', '099', 'a@b.uy']])\n");
+    const std::string orden =
+        "/usr/bin/python3 " + guion + " " + source_path("tests/importers/fixtures/planillas") + " " + carpeta;
     ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
 }
 
@@ -181,10 +188,8 @@ TEST_P(TextosAMedidaProcesoTest, LaGuiaSeGrabaConCadaTextoCortadoASuColumnaYElRe
         const auto salida = lineas(r.salida_std);
         const auto desde = std::find(salida.begin(), salida.end(), c.registro.front());
         ASSERT_NE(desde, salida.end()) << r.salida_std;
-        EXPECT_EQ(std::vector<std::string>(desde, desde + std::min<std::ptrdiff_t>(
-                                                              salida.end() - desde,
-                                                              static_cast<std::ptrdiff_t>(c.registro.size()))),
-                  c.registro)
+        const std::size_t quedan = static_cast<std::size_t>(salida.end() - desde);
+        EXPECT_EQ(std::vector<std::string>(desde, desde + std::min(quedan, c.registro.size())), c.registro)
             << r.salida_std;
         std::vector<std::string> diario;
         for (const auto& e : fs::directory_iterator(carpeta_registro()))
@@ -212,9 +217,10 @@ TEST_P(TextosAMedidaProcesoTest, UnTextoCompartidoPorMuchasFilasSeGrabaCortadoEn
     ASSERT_TRUE(r.termino_bien()) << r.errores;
     EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
     const auto salida = lineas(r.salida_std);
-    EXPECT_EQ(std::count(salida.begin(), salida.end(),
-                         "Guia: UY800000002 texto cortado en CONOCIMIENTOS.nombrecons: de 32000 a 240 caracteres"),
-              1)
+    EXPECT_EQ(
+        std::count(salida.begin(), salida.end(),
+                   "Guia: UY800000002 texto cortado en CONOCIMIENTOS.nombrecons: de 32000 a 240 caracteres"),
+        1)
         << r.salida_std;
     EXPECT_LT(r.rss_max_kb, 1024 * 1024);
 
