@@ -80,12 +80,14 @@ void DBConn::free_handles() {
     // freed statements until they run again on a newer connection.
     if (conexion_) conexion_->cierro();
     conexion_.reset();
+    medidas_.olvido();
     in_transaction_ = false;
 }
 
 void DBConn::abandono_conexion(const std::string& motivo) {
     if (conexion_) conexion_->cierro(false);
     conexion_.reset();
+    medidas_.olvido();
     in_transaction_ = false;
     motivo_perdida_ = motivo;
 }

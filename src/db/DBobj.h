@@ -3,6 +3,7 @@
 
 #include "db/DBError.h"
 #include "db/manijas.h"
+#include "db/medidas_columnas.h"
 
 #include <functional>
 #include <memory>
@@ -108,6 +109,8 @@ public:
     // The open connection, shared by the statements made on it. Disconnecting closes it with
     // every statement made on it: a query object that outlives it runs again on a newer one.
     const std::shared_ptr<ConexionOdbc>& conexion() const { return conexion_; }
+    // The sizes of the text columns, as read on the open connection (see a_la_medida).
+    MedidasColumnas& medidas() { return medidas_; }
 
 private:
     void free_handles();
@@ -118,6 +121,7 @@ private:
     void transaccion_sqlite(const char* sentencia);
 
     std::shared_ptr<ConexionOdbc> conexion_;
+    MedidasColumnas medidas_;
     bool in_transaction_ = false;
     // No copy of the password: it is wiped once the driver has it (borro_clave).
     std::string usuario_;

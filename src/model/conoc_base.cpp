@@ -5,6 +5,7 @@
 #include "db/Transaccion.h"
 #include "db/bloqueos.h"
 #include "db/mecanismos.h"
+#include "db/medidas_columnas.h"
 #include "model/escritura_fusion.h"
 #include "model/grabacion_guia.h"
 #include "model/sql_lineas.h"
@@ -63,6 +64,7 @@ void conoc_base::inicializo() {
     obsequio = false;
     pagoConfirmado = false;
     fusion.reset();
+    cortes.clear();
     donde_buscar = {};
     toma_del_diario.reset();
     sumados = {};
@@ -337,12 +339,15 @@ std::unique_ptr<conoc_base> conoc_base::leo_registrada() {
 }
 
 bool conoc_base::escribo(TImpQuery& q) {
-    if (!actualizo_fila(*this, campos_guia::todos(), q)) return false;
+    // A guide taken over whose row went meanwhile holds, besides its source's fields, the values
+    // recorded then: those are written back as they were.
+    const campos_guia de_la_fuente = fusion ? fusion->campos : campos_guia::todos();
+    if (!actualizo_fila(*this, campos_guia::todos(), de_la_fuente, q)) return false;
     borro_detalles(q, id);
     borro_detalles_extra(q);
     if (!partidas.empty()) partidas.salvo(id, q);
-    if (!mercaderias.empty()) mercaderias.salvo(id, q);
-    if (!pagos.empty()) pagos.salvo(id, q);
+    if (!mercaderias.empty()) mercaderias.salvo(id, q, 1, &cortes);
+    if (!pagos.empty()) pagos.salvo(id, q, 1, &cortes);
     if (!Asoc.empty()) Asoc.salvo(id, q);
     salvo_detalles_extra(q);
     return true;
@@ -355,24 +360,66 @@ bool conoc_base::escribo_sobre(conoc_base& registrada, TImpQuery& q) {
     // follows (8 when it pays freight); a determined one stays.
     if (registrada.TipoEnvio == 0 && registrada.MonedaFlete > 0)
         campos = campos | campos_guia{campo_guia::TipoEnvio};
-    if (!actualizo_fila(registrada, campos, q)) return false;
+    if (!actualizo_fila(registrada, campos, campos, q)) return false;
     escribo_lineas_fusionadas(q, registrada, *this, *fusion);
     return true;
 }
 
-bool conoc_base::actualizo_fila(conoc_base& g, campos_guia campos, TImpQuery& q) {
-    // The columns hold 250 characters; a cut value is what the row keeps.
-    g.DireccionConsig = left_chars(g.DireccionConsig, 250);
-    g.CorreoCons = left_chars(g.CorreoCons, 250);
+namespace {
+// The text fields of a guide row, each with its column and the bound the record keeps of its own.
+struct texto_de_guia {
+    campo_guia campo;
+    std::string conoc_base::*miembro;
+    const char* columna;
+    std::size_t maximo = 0;
+};
+const texto_de_guia kTextosGuia[] = {
+    {campo_guia::NombreCons, &conoc_base::NombreCons, "nombrecons"},
+    {campo_guia::NumeroCons, &conoc_base::NumeroCons, "NumeroCons"},
+    {campo_guia::DireccionConsig, &conoc_base::DireccionConsig, "DireccionConsig", 250},
+    {campo_guia::TelefonoCons, &conoc_base::TelefonoCons, "TelefonoCons"},
+    {campo_guia::CorreoCons, &conoc_base::CorreoCons, "MailConsig", 250},
+    {campo_guia::embarque, &conoc_base::embarque, "embarque"},
+    {campo_guia::descarga, &conoc_base::descarga, "descarga"},
+    {campo_guia::master, &conoc_base::master, "master"},
+    {campo_guia::operacion, &conoc_base::operacion, "operacion"},
+    {campo_guia::tipo_registro, &conoc_base::tipo_registro, "tipo_registro"},
+    {campo_guia::NombreRemitente, &conoc_base::NombreRemitente, "NombreRemitente"},
+    {campo_guia::DirRemitente, &conoc_base::DirRemitente, "DirRemitente"},
+    {campo_guia::TelRemitente, &conoc_base::TelRemitente, "TelRemitente"},
+    {campo_guia::TipoBulto, &conoc_base::TipoBulto, "TipoBulto"},
+    {campo_guia::Descripcion, &conoc_base::Descripcion, "Descripcion"},
+    {campo_guia::sust_peli, &conoc_base::sust_peli, "sust_peli"},
+    {campo_guia::MailAgente, &conoc_base::MailAgente, "MailAgente"},
+    {campo_guia::DocumentoRemitente, &conoc_base::DocumentoRemitente, "DocumentoRemitente"},
+    {campo_guia::fechaNacimientoCons, &conoc_base::fechaNacimientoCons, "fechaNacimientoCons"},
+};
+} // namespace
+
+void conoc_base::ajusto_textos(conoc_base& g, campos_guia campos) {
+    // The number is the guide's key: a shorter one could be another guide's, so it is never cut.
+    if (campos.tiene(campo_guia::numero))
+        exijo_que_quepa(db_, "CONOCIMIENTOS", "numero", texto_de_literal(numero), "el numero de guia");
+    for (const texto_de_guia& t : kTextosGuia) {
+        if (!campos.tiene(t.campo)) continue;
+        // Cut here, so that a save tried again finds it cut and its cut still noted.
+        ajusto_texto(db_, "CONOCIMIENTOS", t.columna, this->*t.miembro, &cortes, 0, t.maximo);
+        if (&g != this) g.*t.miembro = this->*t.miembro;
+    }
+}
+
+bool conoc_base::actualizo_fila(conoc_base& g, campos_guia campos, campos_guia de_la_fuente, TImpQuery& q) {
     const bool entera = campos == campos_guia::todos();
-    nueva_sentencia(q);
-    for (std::string& linea : g.lineas_update(q, campos))
-        q.SQL().Add(std::move(linea));
-    // A file that cannot be written must not leave the reserved row without its data.
-    write_state_file(archivo_sentencia(), q.SQL().Text() + "\n");
-    // Nothing the source carries is laid over the row: it stays as recorded.
-    if (q.SQL().Count() <= 2) return true;
     try {
+        // What is written is what the statement file shows: the texts as cut.
+        ajusto_textos(g, campos & de_la_fuente);
+        nueva_sentencia(q);
+        for (std::string& linea : g.lineas_update(q, campos))
+            q.SQL().Add(std::move(linea));
+        // A file that cannot be written must not leave the reserved row without its data.
+        write_state_file(archivo_sentencia(), q.SQL().Text() + "\n");
+        // Nothing the source carries is laid over the row: it stays as recorded.
+        if (q.SQL().Count() <= 2) return true;
         q.ExecSQL();
         if (q.RowsAffected() == 0) {
             // Only a whole row can be written again: a partial update of a re-inserted key

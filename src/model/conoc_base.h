@@ -9,6 +9,7 @@
 #include "model/mercaderias.h"
 #include "model/pagos.h"
 #include "model/partidas.h"
+#include "model/textos_cortados.h"
 
 #include <functional>
 #include <memory>
@@ -127,6 +128,10 @@ public:
     // Set by the last save when it found the number recorded since the batch read the guide,
     // and so updated that row instead of adding another.
     bool tomada_al_grabar = false;
+    // The texts a save cut to fit their columns, for the save run's log, which empties it once it
+    // reported them. The fields and lines hold them cut, also when the save was not made: tried
+    // again, it finds nothing more to cut.
+    textos_cortados cortes;
     ::rez::mercaderias mercaderias;
     ::rez::pagos pagos;
     asociaciones Asoc;
@@ -216,9 +221,14 @@ private:
     // Writes this guide laid over `registrada`, the row as read inside the save: only the columns
     // laid over and the detail lists its source concerns. False as escribo.
     bool escribo_sobre(conoc_base& registrada, TImpQuery& q);
-    // The update of `g`'s row, `campos` only, written to the statement file first. False, with
-    // the reason kept, when it is refused.
-    bool actualizo_fila(conoc_base& g, campos_guia campos, TImpQuery& q);
+    // The update of `g`'s row, `campos` only, written to the statement file first. The texts
+    // among `de_la_fuente` are made to fit their columns first (the others are recorded values,
+    // written back as they are); a number that does not fit refuses the guide. False, with the
+    // reason kept, when it is refused.
+    bool actualizo_fila(conoc_base& g, campos_guia campos, campos_guia de_la_fuente, TImpQuery& q);
+    // Makes the texts of `campos` fit their columns, in this guide and in `g` (the row it is laid
+    // over, or itself), noting each cut in `cortes`; a number that does not fit is a DBError.
+    void ajusto_textos(conoc_base& g, campos_guia campos);
     // The guide's number lock, on PostgreSQL: every save of one number, new or take-over, waits
     // here for the others, so that the later one finds the earlier's row.
     void bloqueo_numero();

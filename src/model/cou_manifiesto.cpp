@@ -4,6 +4,7 @@
 #include "catalogs/tipos_envio.h"
 #include "db/Transaccion.h"
 #include "db/bloqueos.h"
+#include "db/medidas_columnas.h"
 #include "model/cou_conocimiento.h"
 #include "model/sql_lineas.h"
 
@@ -40,6 +41,9 @@ void manifiesto::salvo() {
     const int id_anterior = id;
     Transaccion tx(db_);
     try {
+        // Its number and date find it again: a shorter number could be another movement's.
+        exijo_que_quepa(db_, "MANIFIESTOS", "numero_manif", texto_de_literal(numero_manif),
+                        "el numero de manifiesto");
         if (id == 0) {
             // Another operator may be saving the same movement at this moment, or may have saved
             // it since this one was read: the look-up is repeated under a lock on its number and
@@ -53,6 +57,13 @@ void manifiesto::salvo() {
             }
             id = static_cast<int>(cons.ProximoCodigo("MANIFIESTOS", 0, "id"));
         }
+        for (auto [columna, campo] : {std::pair<const char*, std::string*>{"recinto", &recinto},
+                                      {"partida", &partida},
+                                      {"destino", &destino},
+                                      {"observacion", &observacion},
+                                      {"transportista", &RUCTransp},
+                                      {"operacion", &operacion}})
+            ajusto_texto(db_, "MANIFIESTOS", columna, *campo, &cortes);
         nueva_sentencia(cons);
         auto& s = cons.SQL();
         s.Add("update MANIFIESTOS");
@@ -111,6 +122,7 @@ void manifiesto::inicializar() {
     destino.clear();
     observacion.clear();
     operacion.clear();
+    cortes.clear();
     arribo = 0;
     numerado = false;
     estado = 0;

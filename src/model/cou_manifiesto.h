@@ -52,10 +52,15 @@ public:
     int estado = 0;
     std::string operacion;
     std::string master; // in memory only
+    // The texts a save cut to fit their columns, for the save run's log, which empties it once it
+    // reported them; the fields hold them cut.
+    textos_cortados cortes;
 
     int doy_codigo_manifiesto(const std::string& numero, TDateTime fecha);
     std::string doyNumeroSegunId(int nro);
-    // Stores the manifest: a new key when it has none, then one update; all or nothing.
+    // Stores the manifest: a new key when it has none, then one update; all or nothing. Its
+    // texts are first made to fit their columns (noted in `cortes`); a number that does not fit
+    // is a DBError, and nothing is written.
     void salvo();
     bool cargo(int idmanif);
     void inicializar();

@@ -42,6 +42,9 @@ void escribo_lista(TImpQuery& q, const char* tabla, int id, const Lista& registr
 
 void escribo_lineas_fusionadas(TImpQuery& q, const conoc_base& registrada, conoc_base& guia,
                                const fusion_guia& f) {
+    // The source's lines are compared with the recorded ones as the rows hold them: cut first.
+    guia.pagos.ajusto(q.Database(), &guia.cortes);
+    guia.mercaderias.ajusto(q.Database(), &guia.cortes);
     escribo_lista(q, "CONOC_PAGOS", registrada.id, registrada.pagos, guia.pagos,
                   destino(registrada.pagos, guia.pagos, f.pagos));
     escribo_lista(q, "CONOC_MERCADERIAS", registrada.id, registrada.mercaderias, guia.mercaderias,

@@ -11,7 +11,8 @@ namespace rez {
 class conoc_base;
 
 // Writes the payments and goods lines of `guia`, laid over `registrada` (the row as read inside
-// the save, with its lines) by the rules of `f`.
+// the save, with its lines) by the rules of `f`. The source's lines are made to fit their
+// columns first, their cuts noted in the guide's `cortes`; the recorded lines are not touched.
 void escribo_lineas_fusionadas(TImpQuery& q, const conoc_base& registrada, conoc_base& guia,
                                const fusion_guia& f);
 

@@ -75,6 +75,7 @@ public:
     constexpr bool tiene(campo_guia c) const { return (bits_ & bit(c)) != 0; }
     constexpr campos_guia operator|(campos_guia otros) const { return desde(bits_ | otros.bits_); }
     constexpr campos_guia operator-(campos_guia otros) const { return desde(bits_ & ~otros.bits_); }
+    constexpr campos_guia operator&(campos_guia otros) const { return desde(bits_ & otros.bits_); }
     constexpr bool operator==(const campos_guia&) const = default;
 
 private:

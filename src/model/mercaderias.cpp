@@ -28,12 +28,22 @@ void mercaderias::cargo(int idConoc, TImpQuery& cons) {
     cons.Close();
 }
 
-void mercaderias::salvo(int idConoc, TImpQuery& cons, int primera) {
-    cons.Close();
-    int posicion = primera;
+void mercaderias::ajusto(DBConn& db, textos_cortados* cortes) {
+    int linea = 0;
     for (mercaderia& m : *this) {
+        ++linea;
+        ajusto_texto(db, "CONOC_MERCADERIAS", "IdMercaderia", m.tipoDeMercaderia, cortes, linea);
+        ajusto_texto(db, "CONOC_MERCADERIAS", "descripcion", m.descripcion, cortes, linea, 100);
+        ajusto_texto(db, "CONOC_MERCADERIAS", "tipo_registro", m.tipo_registro, cortes, linea);
+    }
+}
+
+void mercaderias::salvo(int idConoc, TImpQuery& cons, int primera, textos_cortados* cortes) {
+    cons.Close();
+    ajusto(cons.Database(), cortes);
+    int posicion = primera;
+    for (const mercaderia& m : *this) {
         nueva_sentencia(cons);
-        m.descripcion = left_chars(m.descripcion, 100);
         cons.SQL().lines() =
             lineas_insert("Insert into CONOC_MERCADERIAS values(",
                           {num(idConoc), num(posicion++), cons.StrQuoted(m.tipoDeMercaderia),

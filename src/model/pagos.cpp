@@ -25,8 +25,20 @@ void pagos::cargo(int idConoc, TImpQuery& cons) {
     cons.Close();
 }
 
-void pagos::salvo(int idConoc, TImpQuery& cons, int primera) {
+void pagos::ajusto(DBConn& db, textos_cortados* cortes) {
+    int linea = 0;
+    for (pago& p : *this) {
+        ++linea;
+        ajusto_texto(db, "CONOC_PAGOS", "formaPago", p.formaDePago, cortes, linea);
+        ajusto_texto(db, "CONOC_PAGOS", "emisor", p.emisor, cortes, linea);
+        ajusto_texto(db, "CONOC_PAGOS", "tarjeta", p.tarjeta, cortes, linea);
+        ajusto_texto(db, "CONOC_PAGOS", "tipo_registro", p.tipo_registro, cortes, linea);
+    }
+}
+
+void pagos::salvo(int idConoc, TImpQuery& cons, int primera, textos_cortados* cortes) {
     cons.Close();
+    ajusto(cons.Database(), cortes);
     int posicion = primera;
     for (const pago& p : *this) {
         nueva_sentencia(cons);

@@ -3,6 +3,7 @@
 
 #include "db/ImpQuery.h"
 #include "model/lista_detalle.h"
+#include "model/textos_cortados.h"
 
 #include <string>
 
@@ -22,8 +23,12 @@ struct pago {
 class pagos : public lista_detalle<pago> {
 public:
     void cargo(int idConoc, TImpQuery& cons);
-    // Positions run from `primera`: lines appended after recorded ones go after them.
-    void salvo(int idConoc, TImpQuery& cons, int primera = 1);
+    // Makes every payment's texts fit their columns, noting each cut in `cortes` when given; the
+    // payments keep the texts as cut.
+    void ajusto(DBConn& db, textos_cortados* cortes);
+    // Positions run from `primera`: lines appended after recorded ones go after them. The texts
+    // are made to fit first (ajusto).
+    void salvo(int idConoc, TImpQuery& cons, int primera = 1, textos_cortados* cortes = nullptr);
     void cambio_operacion(int cod, int estado, int numerado, TImpQuery& cons);
     const pago* get_Pago(const std::string& tipo, const std::string& emisor,
                          const std::string& digitos) const;

@@ -152,9 +152,9 @@ void TextoHostilTest::compruebo_cada_clase() {
 
         const Corrida r = corro_programa({alias(), std::string("--lote=") + c.lote, "--importar"}, 300);
         ASSERT_TRUE(r.termino_bien()) << r.errores;
-        // A text longer than its column (PostgreSQL checks lengths) leaves its guide unsaved: 4.
-        const bool sin_grabar = r.salida_std.find(" no se grabo: ") != std::string::npos;
-        EXPECT_EQ(r.salida, sin_grabar ? 4 : 0) << r.salida_std << r.errores;
+        // A text longer than its column is saved cut to it, on both engines: every guide is saved.
+        EXPECT_EQ(r.salida, 0) << r.salida_std << r.errores;
+        EXPECT_FALSE(contiene(r.salida_std, " no se grabo: ")) << r.salida_std;
         std::size_t desde = 0;
         int estas = 0;
         while ((desde = r.salida_std.find("ingresada correctamente", desde)) != std::string::npos) {

@@ -185,6 +185,10 @@ ResultadoGuia Principal::grabo_guia(ItemConoc& c) {
         w_.muestroDato("Guia: " + guia.numero + " ya numerada: se conservan su numeracion y su estado");
     if (g.resultado == ResultadoGuia::grabada) {
         punto_de_corte("guia", guia.numero + "\t" + camino_.nombres_de(c));
+        // What did not fit its column was saved cut: said once, with the guide that was saved.
+        for (const texto_cortado& corte : guia.cortes)
+            w_.muestroDato(linea_de_corte("Guia: " + guia.numero, corte));
+        guia.cortes.clear();
         w_.muestroDato("Guia: " + guia.numero + " ingresada correctamente");
         ++resumen_.grabadas;
         ++grabadas_por_archivo_[c.archivo];
@@ -199,6 +203,9 @@ bool Principal::grabo_manifiesto(ItemManif& item, int& hechas) {
     try {
         m.salvo();
         punto_de_corte("manifiesto", m.numero_manif);
+        for (const texto_cortado& corte : m.cortes)
+            w_.muestroDato(linea_de_corte("Manifiesto: " + m.numero_manif, corte));
+        m.cortes.clear();
         return true;
     } catch (const DBError& e) {
         const ClaseFalla clase = clasifico(w_.dbCourier, e);
