@@ -3,6 +3,7 @@
 // aside without a question, and the list shows what the save will write and then what it did.
 #include "app/gui/dialogo_avance.h"
 #include "app/gui/formConfig.h"
+#include "app/core/senales.h"
 #include "app/gui/formPrincipal.h"
 #include "util/InifilesX.h"
 #include "ventana_fixture.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QWindow>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -359,6 +362,77 @@ TEST_P(VentanaTrabajoTest, SettingUnsavedGuidesAsideIsAskedFirst) {
     ASSERT_EQ(preguntas.size(), 4u);
     EXPECT_NE(preguntas[3].find("Hay 2 guías leídas sin grabar (2 de Yumo)"), std::string::npos) << preguntas[3];
     EXPECT_FALSE(v->isVisible());
+}
+
+// The box of a batch that a file ended names that file where it is now, says what was kept and
+// what to do.
+TEST_P(VentanaTrabajoTest, TheBoxOfABatchAFileEndedSaysWhereItWentAndWhatToDo) {
+    std::ofstream(entrada + "/a.txt") << "G1\n";
+    std::ofstream(entrada + "/b.xls") << "x";
+    std::ofstream(entrada + "/c.txt") << "G3\n";
+    set_ini("IMPORTACION.INI", "JRX", "EXT", "*");
+    auto v = std::make_unique<TfrmPrincipal>(
+        std::vector<std::string>{"/alias=" + alias_for(engine())},
+        std::map<ClaseArchivo, Importador>{
+            {ClaseArchivo::JRX, [](Trabajo& w, const std::string& dir, const std::string& archivo) {
+                 if (archivo != "b.xls") return una_guia_por_linea(w, dir, archivo);
+                 // As a workbook reader says it: with the path it read.
+                 throw std::runtime_error("No se pudo leer la planilla '" + dir + "/" + archivo +
+                                          "': la planilla esta danada");
+             }}});
+    ASSERT_TRUE(v->conectado());
+    v->show();
+    QString caja;
+    auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* m) {
+        caja = m->text();
+        m->accept();
+    });
+    v->boton(ClaseArchivo::JRX)->click();
+    set_ini("IMPORTACION.INI", "JRX", "EXT", "txt");
+    const std::string texto = caja.toStdString();
+    EXPECT_EQ(texto.rfind("No se pudo leer la planilla 'b.xls': la planilla esta danada\n\nEl archivo 'b.xls' pasó a "
+                          "Rechazados (" + temporal + "/Rechazados/b.xls) y ninguna de sus guías quedó en la lista.",
+                          0),
+              0u)
+        << texto;
+    EXPECT_EQ(texto.find(entrada), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Qué hacer:"), std::string::npos) << texto;
+    EXPECT_TRUE(fs::exists(temporal + "/Rechazados/b.xls"));
+    EXPECT_TRUE(fs::exists(entrada + "/c.txt")) << "read by the next batch";
+    EXPECT_EQ(columna(*v, TfrmPrincipal::kGuia), (std::vector<std::string>{"G1"}));
+}
+
+// A session's end (SIGTERM) closes the window without a question: nobody is there to answer,
+// and the files of the unsaved guides wait in Pendientes. Run in a child process, which alone
+// receives the signal.
+TEST_P(VentanaTrabajoTest, ASessionsEndClosesWithoutAsking) {
+    std::ofstream(entrada + "/mov.txt") << "G1\n";
+    auto v = ventana();
+    ASSERT_TRUE(v->conectado());
+    v->boton(ClaseArchivo::JRX)->click();
+    ASSERT_EQ(v->lista->rowCount(), 1);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            atiendo_senales();
+            ::raise(SIGTERM);
+            int preguntas = 0;
+            auto respondo = al_abrirse<QMessageBox>([&](QMessageBox* m) {
+                ++preguntas;
+                m->button(QMessageBox::No)->click();
+            });
+            const bool cerro = v->close();
+            std::_Exit(cerro && preguntas == 0 && !v->isVisible() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Here, without the signal, the same close asks.
+    int preguntas = 0;
+    auto respondo = al_abrirse<QMessageBox>([&](QMessageBox* m) {
+        ++preguntas;
+        m->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(v->close());
+    EXPECT_EQ(preguntas, 1);
 }
 
 // Alt and a letter for the menu, the five source buttons and " Importar Guias"; Ctrl+Q leaves;
