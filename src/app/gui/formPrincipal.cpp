@@ -10,7 +10,6 @@
 #include "app/gui/formRegistro.h"
 #include "app/gui/protegido.h"
 #include "model/ManifCollection.h"
-#include "util/InifilesX.h"
 #include "util/fechas.h"
 #include "util/parada.h"
 
