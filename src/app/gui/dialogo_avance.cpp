@@ -13,7 +13,6 @@ DialogoAvance::DialogoAvance(const QString& titulo, QWidget* padre) : QDialog(pa
     setObjectName(QStringLiteral("dlgAvance"));
     setWindowTitle(titulo);
     setWindowModality(Qt::WindowModal);
-    // Nothing but "Cancelar" ends it early: the title bar's close asks the same.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* vertical = new QVBoxLayout(this);
     texto = new QLabel(QStringLiteral("Preparando..."), this);

@@ -133,7 +133,7 @@ void TfrmPrincipal::armo_ventana() {
     vertical->addWidget(arriba);
 
     // The list and the log share whatever the window grows by.
-    division = new QSplitter(Qt::Horizontal, central);
+    auto* division = new QSplitter(Qt::Horizontal, central);
     division->setObjectName(QStringLiteral("division"));
     division->setChildrenCollapsible(false);
     lista = new QTableWidget(0, kColumnas, division);

@@ -19,7 +19,6 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QSplitter;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -66,7 +65,6 @@ public:
     QPushButton* btnImportar = nullptr;
     QTableWidget* lista = nullptr;
     QPlainTextEdit* memo = nullptr;
-    QSplitter* division = nullptr;
     // What the unattended side left, per kind (pending and rejected files, last run).
     QLabel* lblEstado = nullptr;
     // Whether a batch or a save run is at work.
