@@ -99,6 +99,30 @@ DBError DBConn::sin_conexion() const {
 
 namespace {
 
+// What the driver (or the driver manager) said of a failed connect, on one line. A driver that
+// repeats the password in its message would show it: it is blanked out.
+std::string motivo_del_controlador(void* dbc, const std::string& clave) {
+    std::string motivo;
+    for (SQLSMALLINT rec = 1;; ++rec) {
+        SQLCHAR estado[6] = {0};
+        SQLINTEGER nativo = 0;
+        SQLCHAR texto[1024] = {0};
+        SQLSMALLINT largo = 0;
+        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_DBC, dbc, rec, estado, &nativo, texto, sizeof texto, &largo);
+        if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO) break;
+        std::string linea = reinterpret_cast<char*>(texto);
+        for (char& c : linea)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        linea = Trim(linea);
+        if (linea.empty()) continue;
+        motivo += (motivo.empty() ? "" : " ") + linea + " (" + reinterpret_cast<char*>(estado) + ")";
+    }
+    if (clave.size() >= 3)
+        for (std::size_t p = motivo.find(clave); p != std::string::npos; p = motivo.find(clave, p))
+            motivo.replace(p, clave.size(), "***");
+    return motivo.empty() ? "el controlador no dio el motivo" : motivo;
+}
+
 Motor motor_de(void* dbc) {
     SQLCHAR nombre[128] = {0};
     SQLSMALLINT largo = 0;
@@ -155,7 +179,10 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     if (tipo_ != TDBAccess::BDAdo) return true;
     // A file path named a desktop database file, a layer that is not available here.
     if (!Parameters.Path.empty()) return false;
-    if (Parameters.Alias.empty()) return false;
+    if (Parameters.Alias.empty()) {
+        motivo_fallo_ = "no se indico el nombre del origen de datos";
+        return false;
+    }
 
     free_handles();
     motivo_perdida_.clear();
@@ -178,7 +205,10 @@ bool DBConn::Connect(TDBParameters Parameters, const std::string& /*dbName*/) {
     const SQLRETURN rc = SQLConnect(dbc.get(), reinterpret_cast<SQLCHAR*>(Parameters.Alias.data()), SQL_NTS,
                                     reinterpret_cast<SQLCHAR*>(Parameters.Username.data()), SQL_NTS,
                                     reinterpret_cast<SQLCHAR*>(Parameters.Password.data()), SQL_NTS);
-    if (!SQL_SUCCEEDED(rc)) return false;
+    if (!SQL_SUCCEEDED(rc)) {
+        motivo_fallo_ = motivo_del_controlador(dbc.get(), Parameters.Password);
+        return false;
+    }
     conexion_ = std::make_shared<ConexionOdbc>(std::move(entorno), std::move(dbc));
     try {
         set_autocommit(true);

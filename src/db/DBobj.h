@@ -84,7 +84,8 @@ public:
 
     const std::string& TipoMotor() const { return tipo_motor_; }
     Motor motor() const { return motor_; }
-    // Why the last Connect gave false, when the reason is the program's own; empty otherwise.
+    // Why the last Connect gave false: the program's own reason, or what the driver said (never
+    // the password); empty after a good one.
     const std::string& MotivoFallo() const { return motivo_fallo_; }
     const std::string& Alias() const { return alias_; }
     const std::string& _usuario() const { return usuario_; }

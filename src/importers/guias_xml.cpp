@@ -155,7 +155,8 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         resto.conoc->Bultos = bultos - registrados;
         resto.conoc->manifiesto = placeholder;
         resto.conoc->donde_buscar = fuente.donde_buscar_resto;
-        w.pantalla.agrego_fila(numero, fuente.etiqueta);
+        resto.destino = fuente.etiqueta;
+        w.pantalla.agrego_fila(numero, resto.destino);
         c.Bultos = registrados;
     } else {
         c.Bultos = bultos;
@@ -166,9 +167,9 @@ void leo_guia(Trabajo& w, ItemManif& item, const std::string& archivo, const pug
         if (leida == Registrada::leida) completo_con_registrada(c, conoc, kFusionGuiasXml);
     }
 
-    w.pantalla.agrego_fila(c.numero, c.manifiesto == placeholder
-                                         ? std::string(fuente.etiqueta)
-                                         : o._manifiesto->doyNumeroSegunId(c.manifiesto));
+    nueva.destino = c.manifiesto == placeholder ? std::string(fuente.etiqueta)
+                                                : o._manifiesto->doyNumeroSegunId(c.manifiesto);
+    w.pantalla.agrego_fila(c.numero, nueva.destino);
 }
 
 } // namespace
@@ -178,8 +179,6 @@ Lectura proceso_guias_xml(Trabajo& w, const std::string& dir_in, const std::stri
     atiendo_parada();
     pugi::xml_document doc;
     const Lectura leida = documento_xml(w, dir_in, archivo, doc);
-    // Each file there is clears the list, also one that cannot be read.
-    if (leida.fin != Lectura::Fin::omitido) w.pantalla.limpio_lista();
     if (leida.fin != Lectura::Fin::leido) return leida;
     const pugi::xml_node manifiesto_xml = doc.document_element().child("MANIFIESTO");
     if (!manifiesto_xml) {

@@ -71,9 +71,9 @@ void nueva_guia(Trabajo& w, ItemManif& manif, const FilaPlanilla& f, const std::
         if (leida == Registrada::leida) completo_con_registrada(g, guardada, fuente.registrada.fusion);
     }
 
-    w.pantalla.agrego_fila(g.numero, g.manifiesto == id_fuente
-                                         ? std::string(fuente.manifiesto)
-                                         : w.obj._manifiesto->doyNumeroSegunId(g.manifiesto));
+    item.destino = g.manifiesto == id_fuente ? std::string(fuente.manifiesto)
+                                             : w.obj._manifiesto->doyNumeroSegunId(g.manifiesto);
+    w.pantalla.agrego_fila(g.numero, item.destino);
 }
 
 } // namespace
@@ -181,7 +181,6 @@ Lectura proceso_planilla(Trabajo& w, const std::string& dir_in, const std::strin
             intomable = e.motivo();
         }
     }
-    w.pantalla.limpio_lista();
     ItemManif& manif = w.obj.ManifImp->doy_item(fuente.manifiesto, 0, -1);
     manif.manif->id = w.*(fuente.id_manifiesto);
     w.ItemM = &manif;

@@ -30,6 +30,9 @@ public:
     virtual void agrego_fila(const std::string& guia, const std::string& destino) = 0;
     // How far a batch (files) or the save run (guides) has come; screens may show it.
     virtual void progreso(int /*hecho*/, int /*total*/) {}
+    // What the work is at, in words: "archivo <k> de <n>: <nombre>" while a batch reads, "<n> de
+    // <m> guías" while the save run writes.
+    virtual void progreso_texto(const std::string& /*texto*/) {}
     // Whether the screen shows each guide's validation state; the checks cost a look-up per
     // guide, so screens without a list skip them.
     virtual bool muestra_estado() const { return false; }

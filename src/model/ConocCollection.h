@@ -23,8 +23,14 @@ struct FichaArchivo {
 class ItemConoc {
 public:
     ItemConoc(DBConn& db, const entorno_guia& entorno)
-        : conoc(std::make_unique<conocImport>(db, entorno, true)) {}
+        : serie(++series_), conoc(std::make_unique<conocImport>(db, entorno, true)) {}
+    // Unique in the program and never reused: the window knows a guide's row by it after the
+    // save run has released the entry.
+    const long serie;
     std::string archivo; // source file the guide was first read from
+    // What its importer showed in the list's "Destino" column: the source's placeholder label
+    // or the number of the manifest the guide is recorded under ("" for a JRX guide).
+    std::string destino;
     // Every reading that added to this guide (a repeated guide gathers pieces from several
     // files): none of those files is done before the guide is saved.
     std::vector<FichaArchivo> fichas;
@@ -50,6 +56,9 @@ public:
     // Copies guide `c1` into this entry's guide, with its goods and payments appended; the
     // key, the manifest, the tariff items and the associations are not copied.
     void copiar(const conocImport& c1);
+
+private:
+    inline static long series_ = 0;
 };
 
 class Conocs {

@@ -83,6 +83,20 @@ std::map<std::string, DiarioImportacion::Tomada> DiarioImportacion::tomadas(long
     return r;
 }
 
+DiarioImportacion::Rechazo DiarioImportacion::rechazo_en(const std::string& ruta) {
+    TImpQuery q(db_);
+    // The latest: a name freed in Rechazados may have been given to another file since.
+    abro(q, {"select nombre, terminado, motivo from IMPORT_ARCHIVOS",
+             "where estado='rechazado' and ruta=" + literal_exacto(q, texto_guardable(ruta, 4000)),
+             "order by id desc"});
+    Rechazo r;
+    if (!q.Eof())
+        r = {q.FieldByName("nombre").AsString(), q.FieldByName("terminado").AsString(),
+             q.FieldByName("motivo").AsString()};
+    q.Close();
+    return r;
+}
+
 TomaDiario DiarioImportacion::tomo(const std::string& clave, const std::string& nombre, const std::string& ruta,
                                    const std::string& sha256, long long tamano) {
     TImpQuery q(db_);

@@ -65,6 +65,15 @@ public:
     // The rows the file of row `archivo` took over, by number as stored.
     std::map<std::string, Tomada> tomadas(long long archivo);
 
+    // What the journal says of the refused file now at `ruta`: the name it arrived with, when
+    // it was refused and why. Empty `terminado` when no refused row has that path.
+    struct Rechazo {
+        std::string nombre;
+        std::string terminado;
+        std::string motivo;
+    };
+    Rechazo rechazo_en(const std::string& ruta);
+
     // "AAAA-MM-DD HH:MM:SS", local time: the journal's dates are read by people.
     static std::string ahora();
 

@@ -4,7 +4,6 @@
 #include "db/Transaccion.h"
 #include "db/clase_falla.h"
 #include "db/mecanismos.h"
-#include "util/dialogs.h"
 #include "util/text.h"
 
 namespace rez {
@@ -49,9 +48,10 @@ GrabacionGuia grabo_guia(conoc_base& g, TImpQuery& q, const EnLaMismaTransaccion
         }
         // A row gone meanwhile (another program deleted it) is written whole, as a new guide.
         if (!(registrada ? g.escribo_sobre(*registrada, q) : g.escribo(q))) {
+            // Told by whoever saves it, with its number: one box per refused guide in the middle of
+            // a save run would say neither which guide nor what became of the others.
             const std::string motivo = g.motivo_no_grabada;
             deshago();
-            error(std::string(DBError::kind_name) + " error raised, with message : " + motivo);
             return no_grabada(ResultadoGuia::rechazada, motivo);
         }
         if (tambien) tambien(q, g);

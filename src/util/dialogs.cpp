@@ -45,4 +45,12 @@ bool Confirmacion(const std::string& s) {
     return dialogos().confirmacion(s);
 }
 
+void advierto(const std::string& s) {
+    dialogos().advertencia(s);
+}
+
+bool pregunto(const std::string& s) {
+    return dialogos().pregunta(s);
+}
+
 } // namespace rez

@@ -205,8 +205,8 @@ TEST_P(PrincipalTest, GuideThatCannotBeSavedIsNamedWithItsReasonAndStaysForAnoth
         EXPECT_EQ(r.sin_grabar[0].numero, larga);
         EXPECT_EQ(r.sin_grabar[0].archivo, "a.xml");
         EXPECT_FALSE(r.sin_grabar[0].motivo.empty());
-        // The save's own message box stays as it was.
-        EXPECT_EQ(dialogos.errores.size(), 1u);
+        // Said in the log with its number, not in a box of its own in the middle of the run.
+        EXPECT_TRUE(dialogos.errores.empty());
         std::vector<std::string> esperado{
             "Guia: " + larga + " no se grabo: " + en_una_linea(r.sin_grabar[0].motivo),
             "Guia: G2 ingresada correctamente", "Guia: G3 ingresada correctamente", "Proceso finalizado"};

@@ -2,6 +2,7 @@
 // log in a viewer with its days, and a kind's Rechazados folder opened with the desktop.
 #include "app/core/registro_diario.h"
 #include "app/gui/formPrincipal.h"
+#include "app/gui/formRechazados.h"
 #include "app/gui/formRegistro.h"
 #include "util/InifilesX.h"
 #include "ventana_fixture.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -146,29 +148,85 @@ TEST_P(VentanaDesatendidaTest, F5OpensTheDailyLogReadOnlyWithItsDays) {
     EXPECT_TRUE(visor->texto->toPlainText().contains("[jrx] Procesando archivo: mov.txt"));
 }
 
-TEST_P(VentanaDesatendidaTest, AKindsRechazadosFolderOpensWithTheDesktop) {
+namespace {
+// What the Rechazados view of a kind shows when it opens, and what `manejo` makes of it then.
+struct VistaRechazados {
+    std::vector<std::vector<std::string>> filas; // file, when, reason
+    std::string aviso;
+    bool abrir_carpeta = false;
+};
+
+VistaRechazados abro_vista(TfrmPrincipal& v, const char* clave, std::function<void(TfrmRechazados*)> manejo = {}) {
+    VistaRechazados vista;
+    auto reloj = al_abrirse<TfrmRechazados>([&](TfrmRechazados* d) {
+        for (int i = 0; i < d->tabla->rowCount(); ++i)
+            vista.filas.push_back({d->tabla->item(i, 0)->text().toStdString(),
+                                   d->tabla->item(i, 1)->text().toStdString(),
+                                   d->tabla->item(i, 2)->text().toStdString()});
+        vista.aviso = d->lblAviso->text().toStdString();
+        vista.abrir_carpeta = d->btnAbrirCarpeta->isEnabled();
+        if (manejo) manejo(d);
+        d->btnCerrar->click();
+    });
+    v.findChild<QAction*>(QString("accRechazados_") + clave)->trigger();
+    return vista;
+}
+} // namespace
+
+// The files a kind's batches refused, each with when and why; "Reintentar" puts one back in the
+// input folder for the next batch and "Abrir carpeta" opens the folder with the desktop. A kind
+// with nothing refused yet shows an empty view, not an error.
+TEST_P(VentanaDesatendidaTest, TheRechazadosViewSaysWhyAndSendsAFileBack) {
     GestorDeArchivos gestor;
     QDesktopServices::setUrlHandler("file", &gestor, "abro");
     auto v = ventana();
     ASSERT_TRUE(v->conectado());
-    auto* yumo = v->findChild<QAction*>("accRechazados_yumo");
-    ASSERT_NE(yumo, nullptr);
-    // None yet: said, and nothing opened.
+    v->show();
     std::vector<std::string> cajas;
-    auto reloj = al_abrirse<QMessageBox>([&](QMessageBox* caja) {
+    auto cuento_cajas = al_abrirse<QMessageBox>([&](QMessageBox* caja) {
         cajas.push_back(caja->text().toStdString());
         caja->accept();
     });
-    yumo->trigger();
-    EXPECT_TRUE(gestor.abiertas.isEmpty());
-    ASSERT_EQ(cajas.size(), 1u);
-    EXPECT_EQ(cajas[0].rfind("No hay archivos rechazados de YUMO", 0), 0u) << cajas[0];
-    escribo(temporal + "_YUMO/Rechazados/a.xml", "x");
-    yumo->trigger();
+    const VistaRechazados nada = abro_vista(*v, "preAlerta");
+    EXPECT_TRUE(nada.filas.empty());
+    EXPECT_EQ(nada.aviso, "No hay archivos rechazados de Pre alertas.");
+    EXPECT_FALSE(nada.abrir_carpeta);
+
+    // A malformed movement is refused by the batch; another file goes on to Pendientes.
+    escribo(entrada + "/malo.txt", "MALO\n");
+    escribo(entrada + "/bueno.txt", "G1\n");
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    ASSERT_TRUE(fs::exists(temporal + "/Rechazados/malo.txt"));
+    const VistaRechazados uno = abro_vista(*v, "jrx", [&](TfrmRechazados* d) {
+        d->btnAbrirCarpeta->click();
+        // Fixed by the operator where it lies, then sent back.
+        std::ofstream(temporal + "/Rechazados/malo.txt") << "G2\n";
+        EXPECT_FALSE(d->btnReintentar->isEnabled()) << "nothing chosen yet";
+        d->tabla->selectRow(0);
+        d->btnReintentar->click();
+        EXPECT_EQ(d->tabla->rowCount(), 0);
+    });
+    ASSERT_EQ(uno.filas.size(), 1u);
+    EXPECT_EQ(uno.filas[0][0], "malo.txt");
+    EXPECT_EQ(uno.filas[0][2], "Error al leer el XML (linea 3, columna 7)");
+    // Today, as the journal dated it: AAAA-MM-DD HH:MM:SS.
+    EXPECT_EQ(uno.filas[0][1].substr(0, 10), hoy()) << uno.filas[0][1];
+    EXPECT_EQ(uno.filas[0][1].size(), 19u);
+    EXPECT_TRUE(uno.abrir_carpeta);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(gestor.abiertas.size(), 1);
-    EXPECT_EQ(gestor.abiertas[0], QUrl::fromLocalFile(QString::fromStdString(temporal + "_YUMO/Rechazados")));
-    EXPECT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(gestor.abiertas[0], QUrl::fromLocalFile(QString::fromStdString(temporal + "/Rechazados")));
+    EXPECT_TRUE(fs::exists(entrada + "/malo.txt"));
+    EXPECT_FALSE(fs::exists(temporal + "/Rechazados/malo.txt"));
+    EXPECT_EQ(lineas_del_log(v->memo).back(), "Se devolvio 'malo.txt' de Rechazados a '" + entrada +
+                                                  "/malo.txt': lo lee el proximo lote de JRX");
+    EXPECT_TRUE(cajas.empty()) << cajas.front();
+
+    // The next batch reads it as a new file.
+    QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
+    EXPECT_EQ(v->lista->rowCount(), 2);
+    EXPECT_TRUE(fs::exists(temporal + "/Pendientes/jrx/malo.txt"));
+    EXPECT_TRUE(abro_vista(*v, "jrx").filas.empty());
 }
 
 REZ_ON_BOTH_ENGINES(VentanaDesatendidaTest);

@@ -209,7 +209,14 @@ TEST_P(VentanaEstadoTest, TheSaveRunEndsWithItsSummaryInTheStatusBar) {
     EXPECT_TRUE(v->statusBar()->currentMessage().isEmpty());
     v->btnImportar->click();
     EXPECT_EQ(v->statusBar()->currentMessage().toStdString(), "Guías grabadas: 2 - no grabadas: 1");
-    EXPECT_EQ(dialogos.errores.size(), 1u) << "the guide that could not be saved is reported as before";
+    // One box at the end names the guide that could not be saved, none in the middle of the run.
+    EXPECT_TRUE(dialogos.errores.empty());
+    ASSERT_EQ(dialogos.advertencias.size(), 1u);
+    EXPECT_EQ(dialogos.advertencias[0].rfind("No se grabaron 1 de 3 guías:\n\nGuia: " + std::string(41, 'N') +
+                                                 " no se grabo: ",
+                                             0),
+              0u)
+        << dialogos.advertencias[0];
     // The summary is not a log line.
     EXPECT_EQ(v->memo->toPlainText().split('\n').last(), "Proceso finalizado");
     EXPECT_EQ(v->memo->toPlainText().count(QStringLiteral("Guías grabadas")), 0);

@@ -5,6 +5,7 @@
 #include "courier_db.h"
 #include "importers/trabajo.h"
 #include "util/InifilesX.h"
+#include "util/parada.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,18 +51,25 @@ template <class T> std::unique_ptr<QTimer> al_abrirse(std::function<void(T*)> ma
 }
 
 // A source kind for the window's tests: each line of the file names one guide, under the
-// manifest "M1" of 11/03/2024.
+// manifest "M1" of 11/03/2024. A line "NUMBER MONEDA" is a guide whose value in that currency
+// found no rate; a file whose first line is "MALO" is not well-formed, as an XML reader says it.
+// Like a real reader it obeys a stop at each value it reads.
 inline Lectura una_guia_por_linea(Trabajo& w, const std::string& dir_in, const std::string& archivo) {
     std::ifstream in(dir_in + "/" + archivo);
-    std::string numero;
+    std::string linea;
     w.ItemM = &w.obj.ManifImp->doy_item("M1", EncodeDate(2024, 3, 11), -1);
-    w.pantalla.limpio_lista();
-    while (std::getline(in, numero)) {
+    while (std::getline(in, linea)) {
+        atiendo_parada();
+        if (linea == "MALO") return Lectura::ilegible("Error al leer el XML (linea 3, columna 7)");
+        const std::size_t blanco = linea.find(' ');
+        const std::string numero = linea.substr(0, blanco);
         ItemConoc& c = w.ItemM->conocs->add();
         c.leido_de(archivo, w.ficha);
         c.conoc->inicializo();
         c.conoc->numero = numero;
-        w.pantalla.agrego_fila(numero, "Destino " + numero);
+        if (blanco != std::string::npos) c.sin_cambio = linea.substr(blanco + 1);
+        c.destino = "Destino " + numero;
+        w.pantalla.agrego_fila(numero, c.destino);
     }
     return {};
 }

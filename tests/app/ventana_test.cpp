@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace rez;
@@ -67,16 +68,20 @@ TEST_P(VentanaTest, StartsWithItsLayoutAndTheStartUpLog) {
     for (const Boton& b : botones) {
         auto* boton = v->findChild<QPushButton*>(b.nombre);
         ASSERT_NE(boton, nullptr) << b.nombre;
-        EXPECT_EQ(boton->text().toStdString(), b.texto);
+        // The caption, with one letter marked as its keyboard mnemonic.
+        EXPECT_EQ(boton->text().remove('&').toStdString(), b.texto);
+        EXPECT_EQ(boton->text().count('&'), 1) << b.nombre;
     }
-    EXPECT_EQ(v->lista->columnCount(), 2);
+    EXPECT_EQ(v->lista->columnCount(), TfrmPrincipal::kColumnas);
     EXPECT_EQ(v->lista->horizontalHeaderItem(0)->text(), "Guia");
     EXPECT_EQ(v->lista->horizontalHeaderItem(1)->text(), "Destino");
+    EXPECT_EQ(v->lista->columnWidth(0), 150);
+    EXPECT_EQ(v->lista->columnWidth(1), 100);
     EXPECT_EQ(v->lista->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(v->lista->selectionBehavior(), QAbstractItemView::SelectRows);
     auto* config = v->findChild<QAction*>("accConfiguracion");
     ASSERT_NE(config, nullptr);
-    EXPECT_EQ(config->text(), "Configuración");
+    EXPECT_EQ(config->text().remove('&'), "Configuración");
     EXPECT_EQ(config->shortcut(), QKeySequence(Qt::Key_F4));
 }
 
@@ -252,16 +257,24 @@ TEST_P(VentanaTest, AKindHeldByAnotherRunIsShownInTheErrorBoxAndNothingIsTouched
     auto v = ventana();
     ASSERT_TRUE(v->conectado());
     v->show();
-    QString caja;
+    QString caja, boton;
     {
         BloqueoAjeno otra(ClaseArchivo::JRX);
         auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* error) {
             caja = error->text();
+            boton = error->button(QMessageBox::Ok)->text();
             error->accept();
         });
         QTest::mouseClick(v->boton(ClaseArchivo::JRX), Qt::LeftButton);
     }
-    EXPECT_EQ(caja, "Otra ejecucion de jrx en curso");
+    // Who holds it and since when, that nothing was done, and what to do.
+    const std::string texto = caja.toStdString();
+    EXPECT_EQ(texto.rfind("Otra ejecucion de jrx en curso (proceso " + std::to_string(::getpid()) + ", desde las ", 0),
+              0u)
+        << texto;
+    for (const char* parte : {"no se leyó, grabó ni movió ningún archivo", "Qué hacer:"})
+        EXPECT_NE(texto.find(parte), std::string::npos) << parte;
+    EXPECT_EQ(boton, "Aceptar");
     EXPECT_TRUE(v->boton(ClaseArchivo::JRX)->isEnabled());
     EXPECT_TRUE(fs::exists(entrada + "/mov.txt"));
     EXPECT_EQ(v->lista->rowCount(), 0);
@@ -299,11 +312,30 @@ TEST_P(VentanaTest, AnErrorBoxShowsItsTextAsPlainText) {
 
 REZ_ON_BOTH_ENGINES(VentanaTest);
 
-TEST(VentanaSinBase, FailedConnectionLogsTheAliasAndOpensNoWindow) {
+// Started from the desktop nobody reads the log: a box says why before the program ends, naming
+// the data source and the driver's reason, never the password.
+TEST(VentanaSinBase, FailedConnectionLogsTheAliasAndSaysWhyInABox) {
     aplicacion_qt();
+    const std::string clave = "clave-que-no-se-muestra";
+    const std::string antes = get_ini("", "BASE", "PASS");
+    set_ini("", "BASE", "PASS", clave);
+    QString caja;
+    auto manejo = al_abrirse<QMessageBox>([&](QMessageBox* m) {
+        caja = m->text();
+        m->accept();
+    });
     TfrmPrincipal v({"/ALIAS=no_existe"}, {});
+    set_ini("", "BASE", "PASS", antes);
     EXPECT_FALSE(v.conectado());
     EXPECT_EQ(v.memo->toPlainText(), "No se conecto a base de datos Courier, alias:NO_EXISTE");
+    const std::string texto = caja.toStdString();
+    EXPECT_EQ(texto.rfind("No se pudo conectar a la base de datos Courier.\n\nOrigen de datos: NO_EXISTE\nMotivo: ", 0),
+              0u)
+        << texto;
+    EXPECT_NE(texto.find("Data source name not found"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("(IM002)"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find(clave), std::string::npos) << texto;
+    EXPECT_NE(texto.find("vuelva a abrir el programa"), std::string::npos) << texto;
 }
 
 class ConfigTest : public ::testing::Test {

@@ -143,7 +143,7 @@ TEST_P(PreAlertaTest, BatchCompletesRecordedGuidesAndTheSaveWritesThem) {
               (Filas{{"1", "0001", "CAMPERA", "840", "80.5"}, {"2", "0002", "ZAPATOS", "978", "40"}}));
 }
 
-TEST_P(PreAlertaTest, WorkbooksOfABatchShareTheEntryAndEachClearsTheList) {
+TEST_P(PreAlertaTest, WorkbooksOfABatchShareTheEntryAndTheListShowsBoth) {
     const std::string in = copio("in_prealerta", {"prealerta_lote.xls", "prealerta_segundo.xls"});
     configuro("PREALERTA", in, "xls");
     Principal p = principal();
@@ -156,8 +156,15 @@ TEST_P(PreAlertaTest, WorkbooksOfABatchShareTheEntryAndEachClearsTheList) {
     EXPECT_EQ(guia(m, "UY100200301")->NombreCons, "JUAN PABLO PÉREZ");
     EXPECT_EQ(m.conocs->getitem(1)->archivo, "prealerta_lote.xls");
     EXPECT_EQ(m.conocs->getitem(4)->archivo, "prealerta_segundo.xls");
-    EXPECT_EQ(pantalla.lista,
-              (std::vector<std::pair<std::string, std::string>>{{"UY100200303", "PreAlerta"}}));
+    // One row per new guide of both workbooks, as the save will write them; the repeated number
+    // adds none.
+    EXPECT_EQ(pantalla.lista, (std::vector<std::pair<std::string, std::string>>{{"UY100200300", "PreAlerta"},
+                                                                                 {"UY100200301", "PreAlerta"},
+                                                                                 {"UY555000111", "PreAlerta"},
+                                                                                 {"UY100200302", "PreAlerta"},
+                                                                                 {"UY100200303", "PreAlerta"}}));
+    for (int i = 0; i < m.conocs->Count(); ++i)
+        EXPECT_EQ(m.conocs->getitem(i)->destino, "PreAlerta") << i;
 }
 
 TEST_P(PreAlertaTest, WorkbookOfAnotherWriterAndExtension) {

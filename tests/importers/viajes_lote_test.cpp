@@ -18,7 +18,11 @@ TEST_P(ViajesLoteTest, LoteSumaSoloPaquetesDeRepetidasYParteLaGuiaRegistrada) {
     EXPECT_EQ(pantalla.log, (std::vector<std::string>{
                                 "Buscando archivos en " + in, "Se encontraron 2 de archivos",
                                 "Procesando archivo: viajes_a.xml", "Procesando archivo: viajes_b.xml"}));
-    EXPECT_EQ(pantalla.lista, (Lista{{"VJ30", "Viajes"}, {"VJ30", "JR0001"}, {"VJ40", "Viajes"}}));
+    EXPECT_EQ(pantalla.lista, (Lista{{"VJ10", "Viajes"},
+                                     {"VJ20", "Viajes"},
+                                     {"VJ30", "Viajes"},
+                                     {"VJ30", "JR0001"},
+                                     {"VJ40", "Viajes"}}));
     ASSERT_EQ(obj.ManifImp->Count(), 1);
     EXPECT_EQ(entrada()->manif->numero_manif, "Viajes");
     EXPECT_EQ(entrada()->manif->id, 999998);

@@ -54,8 +54,9 @@ TEST_P(GuiasErroresTest, ArchivosSinGuiasQueTomar) {
             f.importador(*w, dir, "guias.xml");
 
             EXPECT_EQ(pantalla.log, (c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{}));
-            // A file that is not there leaves the list as it was; any other file clears it.
-            EXPECT_EQ(pantalla.lista, (c.hay_archivo ? Lista{} : Lista{{"ANTERIOR", "JR0001"}}));
+            // No file clears the list: the batch does, once, so that it shows the guides of
+            // every file the save will write.
+            EXPECT_EQ(pantalla.lista, (Lista{{"ANTERIOR", "JR0001"}}));
             ASSERT_EQ(obj.ManifImp->Count(), c.entrada ? 1 : 0);
             if (c.entrada) {
                 EXPECT_EQ(entrada()->manif->id, f.placeholder);
@@ -98,6 +99,7 @@ TEST_P(GuiasErroresTest, SoloLosElementosSonGuiasPagosYMercaderias) {
     for (const FuenteGuias& f : kFuentes) {
         SCOPED_TRACE(f.nombre);
         obj.ManifImp->Clear();
+        pantalla.lista.clear();
         importo(f, doc);
         ASSERT_EQ(obj.ManifImp->Count(), 1);
         EXPECT_EQ(entrada()->conocs->Count(), 1);
@@ -141,7 +143,8 @@ TEST_P(GuiasErroresTest, ElLoteSigueTrasUnArchivoQueFaltaOMalFormado) {
                                     "No se pudo obtener el archivo: 'b.xml'", "Procesando archivo: c.xml",
                                     "Error al leer el XML", "Archivo rechazado: c.xml: Error al leer el XML (linea 1, columna 20)",
                                     "Procesando archivo: d.xml"}));
-        EXPECT_EQ(pantalla.lista, (Lista{{"D1", f.etiqueta}}));
+        // The guides of every file read, not only the last one's.
+        EXPECT_EQ(pantalla.lista, (Lista{{"A1", f.etiqueta}, {"D1", f.etiqueta}}));
         EXPECT_EQ(guias("A1").size(), 1u);
         EXPECT_EQ(guias("D1").size(), 1u);
         EXPECT_EQ(entrada()->conocs->Count(), 2);

@@ -20,8 +20,12 @@ TEST_P(YumoLoteTest, LoteUneRepetidasParteLaGuiaRegistradaYGraba) {
     EXPECT_EQ(pantalla.log,
               (std::vector<std::string>{"Buscando archivos en " + in, "Se encontraron 2 de archivos",
                                         "Procesando archivo: yumo_a.xml", "Procesando archivo: yumo_b.xml"}));
-    // Each file clears the list: it shows the last file's new guides, the split guide twice.
-    EXPECT_EQ(pantalla.lista, (Lista{{"YU100", "Yumo"}, {"YU100", "JR0001"}, {"YU400", "Yumo"}}));
+    // The new guides of both files, the split guide twice (its second entry first).
+    EXPECT_EQ(pantalla.lista, (Lista{{"YU200", "Yumo"},
+                                     {"YU300", "Yumo"},
+                                     {"YU100", "Yumo"},
+                                     {"YU100", "JR0001"},
+                                     {"YU400", "Yumo"}}));
     ASSERT_EQ(obj.ManifImp->Count(), 1);
     EXPECT_EQ(entrada()->manif->numero_manif, "Yumo");
     EXPECT_EQ(entrada()->manif->id, 999999);
@@ -32,6 +36,11 @@ TEST_P(YumoLoteTest, LoteUneRepetidasParteLaGuiaRegistradaYGraba) {
                              std::to_string(e.conoc->manifiesto), FloatToStr(e.conoc->Bultos),
                              FloatToStr(e.conoc->PesoBruto), e.archivo});
     }
+    // Each entry keeps the destination its row showed, for the list the window rebuilds.
+    std::vector<std::string> destinos;
+    for (int i = 0; i < entrada()->conocs->Count(); ++i)
+        destinos.push_back(entrada()->conocs->getitem(i)->destino);
+    EXPECT_EQ(destinos, (std::vector<std::string>{"Yumo", "Yumo", "JR0001", "Yumo", "Yumo"}));
     EXPECT_EQ(coleccion, (Filas{{"YU200", "0", "999999", "6", "4", "yumo_a.xml"},
                                 {"YU300", "0", "999999", "1", "0.8", "yumo_a.xml"},
                                 {"YU100", "500", "50", "2", "10", "yumo_b.xml"},

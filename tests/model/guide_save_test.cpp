@@ -230,8 +230,10 @@ TEST_P(GuideSaveTest, RejectedUpdateLeavesNoTraceReportsAndTheNextGuideIsSaved) 
     EXPECT_EQ(mala.id, 0);
     EXPECT_EQ(count(db, "CONOCIMIENTOS"), 0);
     EXPECT_EQ(count(db, "CONOC_MERCADERIAS"), 0);
-    ASSERT_EQ(dialogos.errores.size(), 1u);
-    EXPECT_EQ(dialogos.errores[0].rfind("EDatabaseError error raised, with message : ", 0), 0u);
+    // Its reason is kept for whoever saves it, who names the guide; no box of its own in the
+    // middle of a save run.
+    EXPECT_FALSE(mala.motivo_no_grabada.empty());
+    EXPECT_TRUE(dialogos.errores.empty());
 
     conocImport buena(db, entorno());
     lleno(buena);

@@ -15,8 +15,15 @@ public:
         confirmaciones.push_back(s);
         return respuesta;
     }
+    void advertencia(const std::string& s) override { advertencias.push_back(s); }
+    bool pregunta(const std::string& s) override {
+        preguntas.push_back(s);
+        return respuesta;
+    }
     std::vector<std::string> errores;
     std::vector<std::string> confirmaciones;
+    std::vector<std::string> advertencias;
+    std::vector<std::string> preguntas;
     bool respuesta = true;
 };
 

@@ -69,7 +69,11 @@ bool Aplicacion::inicio(const std::vector<std::string>& argumentos) {
         set_http_proxy(w.pag);
     } catch (const std::exception& e) {
         error_al_iniciar_ = true;
-        error(e.what());
+        error(explica_inicio_ ? std::string(e.what()) +
+                                    "\n\nEl arranque no terminó: la ventana abre igual, pero las clases que "
+                                    "necesitan lo que faltó no se pueden leer ni grabar. Cierre el programa, "
+                                    "corrija la causa (o avise al responsable de la base) y vuelva a abrirlo."
+                              : e.what());
     }
     return true;
 }

@@ -26,6 +26,11 @@ public:
     bool inicio(const std::vector<std::string>& argumentos);
     // Whether an error ended the start-up steps after connecting (they were skipped).
     bool inicio_con_error() const { return error_al_iniciar_; }
+    // The boxes of the run also say what was kept and what to do (Principal::explico_en_cajas).
+    void explico_en_cajas(bool si) {
+        explica_inicio_ = si;
+        principal_.explico_en_cajas(si);
+    }
 
     Principal& principal() { return principal_; }
     DBConn& dbCourier() { return db_; }
@@ -45,6 +50,7 @@ private:
     Principal principal_;
     std::string alias_;
     bool error_al_iniciar_ = false;
+    bool explica_inicio_ = false;
 };
 
 } // namespace rez

@@ -153,6 +153,8 @@ void CaminoArchivos::termino_lectura(const std::string& carpeta, const std::stri
             const bool solo_suya = c->fichas.size() == 1;
             if (grabada && solo_suya) {
                 w_.muestroDato("Guia: " + c->conoc->numero + " ya grabada desde " + nombre + ": se omite");
+                const manifiesto& m = *manifs.getitem(i)->manif;
+                omitidas_.push_back({c->conoc->numero, c->destino, m.numero_manif, m.arribo, nombre});
                 conocs.quito(j);
                 continue;
             }
@@ -250,8 +252,8 @@ bool CaminoArchivos::manifiestos_sin_grabar(const ArchivoLeido& a) const {
     });
 }
 
-void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_temp,
-                             const std::string& nombre, const std::string& motivo, long long id_diario) {
+std::string CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_temp,
+                                    const std::string& nombre, const std::string& motivo, long long id_diario) {
     if (id_diario != 0) {
         diario_.termino(id_diario, EstadoArchivo::rechazado, motivo);
         punto_de_corte("estado", nombre + "\trechazado");
@@ -266,13 +268,14 @@ void CaminoArchivos::rechazo(const std::string& origen, const std::string& dir_t
         informo_no_movido(w_, origen, carpeta, e);
         w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo + " (queda en " + StrQuoted(origen) +
                        ")");
-        return;
+        return "";
     }
     if (id_diario != 0) diario_.muevo(id_diario, destino);
     punto_de_corte("renombre", nombre + "\t" + carpeta);
     informo_si_acortado(w_, nombre, "", destino);
     w_.muestroDato("Archivo rechazado: " + nombre + ": " + motivo);
     if (no_borrado) informo_no_borrado(w_, origen, destino, no_borrado);
+    return destino;
 }
 
 void CaminoArchivos::a_procesados(const std::string& origen, const std::string& dir_temp,

@@ -37,6 +37,16 @@ struct GuiaNoGrabada {
     std::vector<FichaArchivo> fichas; // every reading that added to it (ArchivoLeido::ficha)
     bool rechazada = true;            // refused by the database, not only kept waiting
     const ItemConoc* item = nullptr;  // its entry, while the save run that tried it lasts
+    long serie = 0;                   // its entry's serial number (ItemConoc::serie)
+};
+
+// A guide a rerun of a file left out because that file's earlier run saved it already.
+struct GuiaOmitida {
+    std::string numero;
+    std::string destino;
+    std::string manifiesto; // its manifest entry's number
+    double arribo = 0;      // and arrival
+    std::string archivo;    // the file that brought it again
 };
 
 // One file read by a batch whose guides may still be in the collection.
@@ -72,7 +82,11 @@ public:
     void olvido() {
         leidos_.clear();
         descartados_.clear();
+        omitidas_.clear();
     }
+    // The guides reruns left out since the collection was last emptied or olvido_omitidas.
+    const std::vector<GuiaOmitida>& omitidas() const { return omitidas_; }
+    void olvido_omitidas() { omitidas_.clear(); }
 
     // Call before the importer reads a file: the mark its guides are to carry. The manifest
     // entries added from then on are that file's too.
@@ -101,8 +115,9 @@ public:
 
     // Records the file of journal row `id_diario` (0: none) refused, then moves `origen` to
     // `dir_temp`/Rechazados (a "-n" before the extension when the name is taken) and logs why. A
-    // file that cannot be moved stays, refused in the journal: no batch reads it again.
-    void rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
+    // file that cannot be moved stays, refused in the journal: no batch reads it again. The path
+    // it got, "" when it stayed.
+    std::string rechazo(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
                  const std::string& motivo, long long id_diario);
     // Records the file processed (unless `ya_anotado`), then moves it to Procesados.
     void a_procesados(const std::string& origen, const std::string& dir_temp, const std::string& nombre,
@@ -127,6 +142,7 @@ private:
     std::vector<ArchivoLeido> leidos_;
     std::vector<const ItemManif*> descartados_;
     std::vector<std::string> rechazados_;
+    std::vector<GuiaOmitida> omitidas_;
     bool sin_mover_ = false;
     int manifiestos_antes_ = 0;
     FichaArchivo en_lectura_;

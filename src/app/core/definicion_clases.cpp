@@ -8,12 +8,13 @@ namespace rez {
 
 namespace {
 const DefinicionClase kClases[] = {
-    {ClaseArchivo::JRX, " Archivo JRX", "jrx", "JRX", false, nullptr, 0},
-    {ClaseArchivo::YUMO, " Archivo Yumo", "yumo", "YUMO", true, &Trabajo::idManifYumo, 999999},
-    {ClaseArchivo::VIAJES, " Archivo Viajes", "viajes", "VIAJES", true, &Trabajo::idManifViajes, 999998},
+    {ClaseArchivo::JRX, " Archivo JRX", "jrx", "JRX", false, nullptr, 0, "JRX"},
+    {ClaseArchivo::YUMO, " Archivo Yumo", "yumo", "YUMO", true, &Trabajo::idManifYumo, 999999, "Yumo"},
+    {ClaseArchivo::VIAJES, " Archivo Viajes", "viajes", "VIAJES", true, &Trabajo::idManifViajes, 999998,
+     "Viajes"},
     {ClaseArchivo::PREALERTA, " Archivo Pre alertas", "preAlerta", "PREALERTA", true,
-     &Trabajo::idManifPreAlerta, 999997},
-    {ClaseArchivo::ESHOP, " Archivo eShop", "eShop", "ESHOP", true, &Trabajo::idManifEshop, 999996},
+     &Trabajo::idManifPreAlerta, 999997, "Pre alertas"},
+    {ClaseArchivo::ESHOP, " Archivo eShop", "eShop", "ESHOP", true, &Trabajo::idManifEshop, 999996, "eShop"},
 };
 } // namespace
 

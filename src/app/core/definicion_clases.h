@@ -18,6 +18,7 @@ struct DefinicionClase {
     bool vacia_coleccion;
     int Trabajo::*id_placeholder; // null for the kind without a placeholder manifest
     int valor_placeholder;
+    const char* nombre; // how the program's own texts name it to the operator
 };
 
 const DefinicionClase& definicion(ClaseArchivo clase);

@@ -29,6 +29,14 @@ public:
         registro_.escribo(limpio_linea_log(s));
         return previos_->confirmacion(s);
     }
+    void advertencia(const std::string& s) override {
+        registro_.escribo(limpio_linea_log(s));
+        previos_->advertencia(s);
+    }
+    bool pregunta(const std::string& s) override {
+        registro_.escribo(limpio_linea_log(s));
+        return previos_->pregunta(s);
+    }
 
 private:
     RegistroDiario& registro_;

@@ -36,11 +36,14 @@ bool Principal::importar_guias() {
     const bool bien = importar_paso() && !camino_.alguno_sin_mover();
     const int estado = !bien ? kLoteConError : resumen_.no_grabadas > 0 ? kGuiasSinGrabar : kTodoBien;
     anoto_resumenes(clases, estado, true);
+    // Told in this run's result; a later batch's list shows only what is still to save.
+    camino_.olvido_omitidas();
     return bien;
 }
 
 bool Principal::importar_paso() {
     resumen_ = {};
+    resumen_.con_trabajo = hay_que_grabar();
     grabadas_por_archivo_.clear();
     registro_.clase("importar");
     ocupada_.clear();
@@ -63,7 +66,12 @@ bool Principal::importar_paso() {
         grabo_sin_proteccion();
         bien = !detenida_;
     } catch (const std::exception& e) {
-        error(e.what());
+        // A lost database says all of it already.
+        error(explico_ && !detenida_
+                  ? std::string(e.what()) +
+                        "\n\nLas guías grabadas hasta ahí quedan en la base; las demás siguen en la lista y sus "
+                        "archivos esperan en Pendientes. Corrija la causa y vuelva a pulsar «Importar Guias»."
+                  : e.what());
     }
     suelto_libres();
     return bien;
@@ -102,6 +110,8 @@ void Principal::grabo_sin_proteccion() {
                     break;
                 }
                 if (c->conoc->manifiesto == 0) c->conoc->manifiesto = m.id;
+                w_.pantalla.progreso_texto(std::to_string(hechas + 1) + " de " + std::to_string(total) +
+                                           " guías");
                 w_.pantalla.progreso(hechas++, total);
                 const ResultadoGuia r = grabo_guia(*c);
                 if (r == ResultadoGuia::grabada) {
@@ -191,6 +201,7 @@ ResultadoGuia Principal::grabo_guia(ItemConoc& c) {
         guia.cortes.clear();
         w_.muestroDato("Guia: " + guia.numero + " ingresada correctamente");
         ++resumen_.grabadas;
+        resumen_.series_grabadas.insert(c.serie);
         ++grabadas_por_archivo_[c.archivo];
         return g.resultado;
     }
@@ -229,7 +240,7 @@ bool Principal::grabo_manifiesto(ItemManif& item, int& hechas) {
 void Principal::anoto_no_grabada(const ItemConoc& item, bool rechazada) {
     const conocImport& guia = *item.conoc;
     resumen_.sin_grabar.push_back(
-        {guia.numero, guia.motivo_no_grabada, item.archivo, item.fichas, rechazada, &item});
+        {guia.numero, guia.motivo_no_grabada, item.archivo, item.fichas, rechazada, &item, item.serie});
     w_.muestroDato("Guia: " + guia.numero + " no se grabo: " + en_una_linea(guia.motivo_no_grabada));
 }
 

@@ -70,7 +70,42 @@ private:
     const int desde_, total_;
     int ultimo_;
 };
+
+// What ended a batch, already told in the operator's words: shown as it is.
+class LoteCortado : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// `texto` with every `de` replaced by `a`.
+std::string reemplazo(std::string texto, const std::string& de, const std::string& a) {
+    if (de.empty()) return texto;
+    for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + a.size()))
+        texto.replace(p, de.size(), a);
+    return texto;
+}
+
+// What a box of a batch an error ended adds, when no file of it was refused.
+const char kNadaSeMovio[] =
+    "\n\nLo leído antes en este lote sigue en la lista, sin grabar, y los archivos que faltaban leer siguen "
+    "donde estaban. Corrija la causa y vuelva a leer la clase.";
 } // namespace
+
+std::string Principal::caja_de_lote_cortado(const std::string& nombre, const std::string& ruta,
+                                            const std::string& destino, const std::string& motivo) const {
+    // The reason may name the file where it was read; it is not there any more.
+    std::string texto = reemplazo(motivo, ruta, nombre) + "\n\n";
+    if (!destino.empty())
+        texto += "El archivo " + StrQuoted(nombre) + " pasó a Rechazados (" + destino +
+                 ") y ninguna de sus guías quedó en la lista.";
+    else
+        texto += "El archivo " + StrQuoted(nombre) + " no se pudo mover a Rechazados y sigue en " + ruta +
+                 "; ninguna de sus guías quedó en la lista.";
+    texto += " Lo leído antes en este lote sigue en la lista, sin grabar, y los archivos que faltaban leer "
+             "siguen en la carpeta de entrada.\n\nQué hacer: corrija el archivo o pida uno nuevo al remitente y "
+             "use «Reintentar» en Archivo > Rechazados; el próximo lote lo lee con los que faltaban.";
+    return texto;
+}
 
 bool Principal::lote(ClaseArchivo clase) {
     camino_.olvido_rechazados();
@@ -113,11 +148,13 @@ bool Principal::lote_paso(ClaseArchivo clase) {
         // Reading the journal or a pending file's record: a database lost or kept waiting stops
         // the run with every file where it is.
         if (clasifico(w_.dbCourier, e) == ClaseFalla::rechazo)
-            error(e.what());
+            error(explico_ ? std::string(e.what()) + kNadaSeMovio : e.what());
         else
             detengo_por_base(e);
-    } catch (const std::exception& e) {
+    } catch (const LoteCortado& e) {
         error(e.what());
+    } catch (const std::exception& e) {
+        error(explico_ ? std::string(e.what()) + kNadaSeMovio : e.what());
     }
     suelto_libres();
     return hecho;
@@ -132,7 +169,9 @@ bool Principal::carpetas_validas(const DefinicionClase& d) {
         cargoDatosConfig(d.clave);
         return true;
     }
-    error(motivo);
+    error(explico_ ? motivo + "\n\nNo se leyó ni se movió ningún archivo y lo leído antes sigue en la lista. "
+                              "Corrija las carpetas en Archivo > Configuración (F4) y vuelva a intentarlo."
+                   : motivo);
     return false;
 }
 
@@ -190,14 +229,20 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
     Importador importador = importadores_.at(clase);
     const int total = static_cast<int>(retomados.size()) + cantidad;
     int leidos = 0;
+    auto en_curso = [&](const std::string& nombre) {
+        w_.pantalla.progreso_texto("archivo " + std::to_string(leidos) + " de " +
+                                   std::to_string(std::max(total, leidos)) + ": " + nombre);
+    };
     for (const std::string& nombre : retomados) {
         AvanceDelLote avance(w_.pantalla, leidos++, total);
+        en_curso(nombre);
         // Read where it waits: moved back to the input folder it would start a watching unit again.
         w_.muestroDato("Se retoma el archivo pendiente " + nombre);
         if (!leo_archivo(importador, pendientes, nombre, clase)) return;
     }
     for (const std::string& nombre : std::vector<std::string>(w_.archivos)) {
         AvanceDelLote avance(w_.pantalla, leidos++, total);
+        en_curso(nombre);
         w_.muestroDato("Procesando archivo: " + nombre);
         if (!leo_archivo(importador, w_.dir_in, nombre, clase)) return;
     }
@@ -211,6 +256,8 @@ void Principal::lote_sin_proteccion(ClaseArchivo clase) {
         if (nuevos.empty()) break;
         for (const std::string& nombre : asentados(nuevos)) {
             w_.archivos.push_back(nombre);
+            ++leidos;
+            en_curso(nombre);
             w_.muestroDato("Procesando archivo: " + nombre);
             if (!leo_archivo(importador, w_.dir_in, nombre, clase)) return;
         }
@@ -330,14 +377,16 @@ bool Principal::leo_archivo(Importador importador, const std::string& carpeta, c
         camino_.deshago_lectura();
         // The database's fault, not the file's: it stays where it was, for the next run.
         if (clasifico(w_.dbCourier, e) != ClaseFalla::rechazo) return detengo_por_base(e);
-        camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
+        const std::string destino = camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
+        if (explico_) throw LoteCortado(caja_de_lote_cortado(nombre, ruta, destino, e.what()));
         throw;
     } catch (const std::exception& e) {
         // All or nothing. Files are taken in name order: left in place, it would end every later
         // batch before the files after it are read.
         w_.tomado = nullptr;
         camino_.deshago_lectura();
-        camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
+        const std::string destino = camino_.rechazo(ruta, w_.dir_temp, nombre, e.what(), toma.id);
+        if (explico_) throw LoteCortado(caja_de_lote_cortado(nombre, ruta, destino, e.what()));
         throw;
     }
     switch (leida.fin) {

@@ -22,6 +22,7 @@ public:
         pantalla_.agrego_fila(guia, destino);
     }
     void progreso(int hecho, int total) override { pantalla_.progreso(hecho, total); }
+    void progreso_texto(const std::string& texto) override { pantalla_.progreso_texto(texto); }
     bool muestra_estado() const override { return pantalla_.muestra_estado(); }
     void marco_fila(const std::string& guia, int estado, const std::vector<std::string>& mensajes,
                     bool ya_existe) override {

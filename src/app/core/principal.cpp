@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -69,6 +70,7 @@ bool Principal::tomo(const std::set<ClaseArchivo>& clases) {
     // Monitoring tells a window that keeps unsaved guides from a run at work.
     bloqueos_.rol(reservados_ ? "corrida" : "ventana");
     if (bloqueos_.tomo(clases, otra) == BloqueoClases::Tomado) return true;
+    clase_ocupada_ = otra;
     ocupada_ = "Otra ejecucion de " + std::string(definicion(otra).clave) + " en curso";
     w_.muestroDato(ocupada_);
     return false;
@@ -86,6 +88,7 @@ bool Principal::reservo(const std::set<ClaseArchivo>& clases) {
         if (bloqueos_.tomo_pendientes(clase, carpeta_pendientes(temp, d.clave)) == BloqueoClases::Tomado)
             continue;
         bloqueos_.suelto();
+        clase_ocupada_ = clase;
         ocupada_ = "Otra ejecucion de " + std::string(d.clave) + " en curso";
         w_.muestroDato(ocupada_);
         return false;
@@ -122,6 +125,26 @@ int Principal::guias_en_coleccion() const {
             if (conocs.getitem(j)) ++total;
     }
     return total;
+}
+
+std::map<ClaseArchivo, int> Principal::guias_por_clase() const {
+    std::map<ClaseArchivo, int> por_clase;
+    if (!w_.obj.ManifImp) return por_clase;
+    for (int i = 0; i < w_.obj.ManifImp->Count(); ++i) {
+        const Conocs& conocs = *w_.obj.ManifImp->getitem(i)->conocs;
+        for (int j = 0; j < conocs.Count(); ++j) {
+            const ItemConoc* c = conocs.getitem(j);
+            if (!c) continue;
+            // The kind of the first file that brought it; a guide no tracked file brought
+            // belongs to the kind that filled the collection.
+            std::optional<ClaseArchivo> clase;
+            for (const ArchivoLeido& a : camino_.leidos())
+                if (!c->fichas.empty() && a.ficha == c->fichas.front()) clase = a.clase;
+            if (!clase && !clases_en_coleccion_.empty()) clase = *clases_en_coleccion_.begin();
+            if (clase) ++por_clase[*clase];
+        }
+    }
+    return por_clase;
 }
 
 void Principal::me_detengo() {

@@ -26,6 +26,10 @@ struct ResumenGrabacion {
     int grabadas = 0;
     int no_grabadas = 0;
     std::vector<GuiaNoGrabada> sin_grabar;
+    // The entries saved, by serial number (ItemConoc::serie): they have left the collection.
+    std::set<long> series_grabadas;
+    // Whether it had anything to do: guides to save, or files whose way it had to finish.
+    bool con_trabajo = false;
 };
 
 class Principal {
@@ -60,6 +64,8 @@ public:
     // "Otra ejecucion de <clase> en curso" when the last batch or save run did nothing because
     // another run held its kind's lock (said in the log too); "" otherwise.
     const std::string& ocupada() const { return ocupada_; }
+    // The kind another run held, when ocupada() is not "".
+    ClaseArchivo clase_ocupada() const { return clase_ocupada_; }
     // Whether a signal or a lost database stopped the last batch or save run: nothing more
     // should run.
     bool detenida() const { return detenida_; }
@@ -78,6 +84,14 @@ public:
     const CaminoArchivos& camino() const { return camino_; }
     // Unsaved guides in the collection.
     int guias_en_coleccion() const;
+    // The unsaved guides of the collection by the kind of the file that brought them.
+    std::map<ClaseArchivo, int> guias_por_clase() const;
+    // Whether " Importar Guias" has anything to do now: guides to save, or files read whose way
+    // only a save run finishes (a manifest of theirs to save).
+    bool hay_que_grabar() const { return guias_en_coleccion() > 0 || !camino_.leidos().empty(); }
+    // With a window the operator reads the boxes of a batch or save run that an error ended, and
+    // they also say what was kept and what to do there; without one they carry the reason alone.
+    void explico_en_cajas(bool si) { explico_ = si; }
     // Without a window the process is the run: each step's summary carries the status the
     // process has so far (starting from `inicial`), so that a kind's last summary says how the
     // whole run ended. In the window each step is a run of its own.
@@ -118,6 +132,10 @@ private:
     // Ends the run because the database was lost or kept it waiting past its limit: every file
     // stays where it is, and no further kind is read on this connection. Always false.
     bool detengo_por_base(const DBError& e);
+    // The box of a batch that the file `nombre` (read from `ruta`) ended, refused to `destino`
+    // ("" when it could not be moved) for `motivo`.
+    std::string caja_de_lote_cortado(const std::string& nombre, const std::string& ruta,
+                                     const std::string& destino, const std::string& motivo) const;
     // Lets go of the kinds none of whose files wait for guides (the window only), and says in
     // each lock still held how many of its kind's guides wait unsaved.
     void suelto_libres();
@@ -139,7 +157,9 @@ private:
     bool rechaza_no_grabados_ = false;
     bool detenida_ = false;
     bool archivo_ilegible_ = false;
+    bool explico_ = false;
     std::string ocupada_;
+    ClaseArchivo clase_ocupada_ = ClaseArchivo::JRX;
     int reposo_ = 0;
     double espera_restante_ = 0;
     // The kinds whose batches filled the collection since it was last emptied.

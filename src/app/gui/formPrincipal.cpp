@@ -1,30 +1,36 @@
 #include "app/gui/formPrincipal.h"
 
+#include "app/core/bloqueo_clase.h"
 #include "app/core/consola.h"
 #include "app/core/estado_clases.h"
+#include "app/core/senales.h"
+#include "app/gui/dialogo_avance.h"
 #include "app/gui/formConfig.h"
+#include "app/gui/formRechazados.h"
 #include "app/gui/formRegistro.h"
 #include "app/gui/protegido.h"
-#include "util/InifilesX.h"
+#include "model/ManifCollection.h"
+#include "util/fechas.h"
+#include "util/parada.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
-#include <QDir>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 namespace rez {
 
@@ -43,6 +49,26 @@ const struct {
 constexpr int kRefrescoMs = 40;
 // The status line is read again this often: the unattended runs do not tell the window.
 constexpr int kEstadoMs = 60 * 1000;
+// The guides a box names one by one; the rest are in the log.
+constexpr std::size_t kGuiasEnCaja = 15;
+
+// A caption with the kind's name as its keyboard mnemonic: " Archivo &Yumo" (Alt+Y).
+QString con_atajo(const char* texto, const char* nombre) {
+    QString s = QString::fromUtf8(texto);
+    const int p = s.indexOf(QString::fromUtf8(nombre));
+    if (p >= 0) s.insert(p, QLatin1Char('&'));
+    return s;
+}
+
+QString cuenta(int n, const char* una, const char* varias) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? una : varias);
+}
+
+// "a", "a y b", "a, b y c".
+QString enumero(const QStringList& partes) {
+    if (partes.size() < 2) return partes.join(QString());
+    return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.back();
+}
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(const std::vector<std::string>& argumentos,
@@ -52,8 +78,22 @@ TfrmPrincipal::TfrmPrincipal(const std::vector<std::string>& argumentos,
     set_dialogos(dialogos_.get());
     ultimo_refresco_.start();
     app_ = std::make_unique<Aplicacion>(*this, std::move(importadores));
+    app_->explico_en_cajas(true);
     conectado_ = app_->inicio(argumentos);
     vuelco_log();
+    if (!conectado_) {
+        // Started from the desktop nobody reads the log: the box is all the operator sees.
+        const std::string& alias = app_->alias();
+        const std::string& motivo = app_->dbCourier().MotivoFallo();
+        error("No se pudo conectar a la base de datos Courier.\n\nOrigen de datos: " + alias + "\nMotivo: " +
+              (motivo.empty() ? std::string("el controlador no lo dijo") : motivo) +
+              "\n\nNo se leyó ni se movió ningún archivo, y el programa se cierra. Revise que la base esté en "
+              "marcha, que el origen de datos '" +
+              alias +
+              "' exista (odbc.ini) y que el usuario y la clave de rezadavede.ini sean los de la base; después "
+              "vuelva a abrir el programa.");
+        return;
+    }
     refresco_estado();
     auto* reloj = new QTimer(this);
     connect(reloj, &QTimer::timeout, this, &TfrmPrincipal::refresco_estado);
@@ -80,7 +120,8 @@ void TfrmPrincipal::armo_ventana() {
     arriba->setFixedHeight(49);
     auto* fila = new QHBoxLayout(arriba);
     for (const auto& b : kBotones) {
-        auto* boton = new QPushButton(QString::fromUtf8(definicion(b.clase).boton), arriba);
+        const DefinicionClase& d = definicion(b.clase);
+        auto* boton = new QPushButton(con_atajo(d.boton, d.nombre), arriba);
         boton->setObjectName(QString::fromLatin1(b.nombre));
         boton->setFixedSize(129, 25);
         const ClaseArchivo clase = b.clase;
@@ -91,34 +132,44 @@ void TfrmPrincipal::armo_ventana() {
     fila->addStretch();
     vertical->addWidget(arriba);
 
-    auto* medio = new QWidget(central);
-    auto* horizontal = new QHBoxLayout(medio);
-    horizontal->setContentsMargins(0, 0, 0, 0);
-    lista = new QTableWidget(0, 2, medio);
+    // The list and the log share whatever the window grows by.
+    auto* division = new QSplitter(Qt::Horizontal, central);
+    division->setObjectName(QStringLiteral("division"));
+    division->setChildrenCollapsible(false);
+    lista = new QTableWidget(0, kColumnas, division);
     lista->setObjectName(QStringLiteral("lista"));
-    lista->setFixedWidth(273);
-    lista->setHorizontalHeaderLabels({QStringLiteral("Guia"), QStringLiteral("Destino")});
-    lista->setColumnWidth(0, 150);
-    lista->setColumnWidth(1, 100);
+    lista->setHorizontalHeaderLabels({QStringLiteral("Guia"), QStringLiteral("Destino"), QStringLiteral("Manifiesto"),
+                                      QStringLiteral("Arribo"), QStringLiteral("Archivo"),
+                                      QStringLiteral("Resultado")});
+    lista->setColumnWidth(kGuia, 150);
+    lista->setColumnWidth(kDestino, 100);
+    lista->setColumnWidth(kManifiesto, 100);
+    lista->setColumnWidth(kArribo, 80);
+    lista->setColumnWidth(kArchivo, 150);
+    lista->horizontalHeader()->setStretchLastSection(true);
     lista->setShowGrid(true);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista->verticalHeader()->setVisible(false);
     lista->setIconSize(QSize(16, 16));
-    horizontal->addWidget(lista);
-    memo = new QPlainTextEdit(medio);
+    memo = new QPlainTextEdit(division);
     memo->setObjectName(QStringLiteral("memo"));
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    horizontal->addWidget(memo);
-    vertical->addWidget(medio, 1);
+    division->addWidget(lista);
+    division->addWidget(memo);
+    division->setStretchFactor(0, 1);
+    division->setStretchFactor(1, 1);
+    // The reference layout: the list 273 wide, the log the rest of 703.
+    division->setSizes({273, 430});
+    vertical->addWidget(division, 1);
 
     auto* abajo = new QWidget(central);
     abajo->setFixedHeight(41);
     auto* fila_abajo = new QHBoxLayout(abajo);
-    btnImportar = new QPushButton(QStringLiteral(" Importar Guias"), abajo);
+    btnImportar = new QPushButton(QStringLiteral(" &Importar Guias"), abajo);
     btnImportar->setObjectName(QStringLiteral("btnImportar"));
     connect(btnImportar, &QPushButton::clicked, this, &TfrmPrincipal::importar);
     fila_abajo->addWidget(btnImportar);
@@ -132,29 +183,29 @@ void TfrmPrincipal::armo_ventana() {
     vertical->addWidget(abajo);
     setCentralWidget(central);
 
-    QMenu* archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
-    QAction* config = archivo->addAction(QStringLiteral("Configuración"));
+    QMenu* archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    QAction* config = archivo->addAction(QStringLiteral("&Configuración"));
     config->setObjectName(QStringLiteral("accConfiguracion"));
     config->setShortcut(QKeySequence(Qt::Key_F4));
     connect(config, &QAction::triggered, this, &TfrmPrincipal::configuracion);
-    QAction* registro = archivo->addAction(QStringLiteral("Registro diario"));
+    QAction* registro = archivo->addAction(QStringLiteral("&Registro diario"));
     registro->setObjectName(QStringLiteral("accRegistro"));
     registro->setShortcut(QKeySequence(Qt::Key_F5));
     connect(registro, &QAction::triggered, this, &TfrmPrincipal::registro);
-    QMenu* rechazados = archivo->addMenu(QStringLiteral("Abrir Rechazados"));
+    QMenu* rechazados = archivo->addMenu(QStringLiteral("R&echazados"));
+    rechazados->setObjectName(QStringLiteral("menuRechazados"));
     for (const auto& b : kBotones) {
         const DefinicionClase& d = definicion(b.clase);
-        QAction* abrir = rechazados->addAction(QString::fromLatin1(d.seccion));
+        QAction* abrir = rechazados->addAction(QLatin1Char('&') + QString::fromUtf8(d.nombre));
         abrir->setObjectName(QStringLiteral("accRechazados_") + QString::fromLatin1(d.clave));
         const ClaseArchivo clase = b.clase;
         connect(abrir, &QAction::triggered, this, [this, clase] { abro_rechazados(clase); });
     }
-
-    progreso_ = new QProgressBar(statusBar());
-    progreso_->setObjectName(QStringLiteral("progreso"));
-    progreso_->setMaximumWidth(200);
-    progreso_->setVisible(false);
-    statusBar()->addPermanentWidget(progreso_);
+    archivo->addSeparator();
+    QAction* salir = archivo->addAction(QStringLiteral("&Salir"));
+    salir->setObjectName(QStringLiteral("accSalir"));
+    salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(salir, &QAction::triggered, this, &QWidget::close);
 
     // Client area of the reference layout, centred on the screen.
     resize(703, 361 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -167,12 +218,18 @@ QPushButton* TfrmPrincipal::boton(ClaseArchivo clase) const {
 }
 
 void TfrmPrincipal::refresco(bool siempre) {
+    // Idle, the event loop paints what changed.
+    if (!ocupado_) {
+        vuelco_log();
+        return;
+    }
     if (!siempre && ultimo_refresco_.elapsed() < kRefrescoMs) return;
     ultimo_refresco_.restart();
     vuelco_log();
     muestro_progreso();
-    // Paint what changed; the operator's clicks wait until the work is done.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Paints, and lets "Cancelar" be pressed. Everything else that arrives is delivered now, not
+    // held for later: the progress dialog keeps it from the window while the work runs.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TfrmPrincipal::vuelco_log() {
@@ -183,7 +240,9 @@ void TfrmPrincipal::vuelco_log() {
 }
 
 void TfrmPrincipal::muestroDato(const std::string& texto) {
-    log_pendiente_ << QString::fromStdString(texto);
+    const QString linea = QString::fromStdString(texto);
+    log_pendiente_ << linea;
+    emit linea_registrada(linea);
     refresco(false);
 }
 
@@ -195,15 +254,22 @@ void TfrmPrincipal::limpio_log() {
 void TfrmPrincipal::limpio_lista() {
     lista->setRowCount(0);
     filas_por_guia_.clear();
+    lista_limpiada_ = true;
+}
+
+QTableWidgetItem* TfrmPrincipal::celda(int fila, Columna c, const QString& texto) {
+    auto* item = new QTableWidgetItem(texto);
+    lista->setItem(fila, c, item);
+    return item;
 }
 
 void TfrmPrincipal::agrego_fila(const std::string& guia, const std::string& destino) {
     const int fila = lista->rowCount();
     const QString numero = QString::fromStdString(guia);
     lista->insertRow(fila);
-    lista->setItem(fila, 0, new QTableWidgetItem(numero));
+    celda(fila, kGuia, numero);
     filas_por_guia_[numero].append(fila);
-    lista->setItem(fila, 1, new QTableWidgetItem(QString::fromStdString(destino)));
+    celda(fila, kDestino, QString::fromStdString(destino));
 }
 
 const QIcon& TfrmPrincipal::icono_estado(int estado) const {
@@ -219,17 +285,19 @@ void TfrmPrincipal::marco_fila(const std::string& guia, int estado, const std::v
         lineas << QString::fromStdString(m);
     if (lineas.isEmpty()) lineas << QStringLiteral("Sin observaciones");
     if (ya_existe) lineas << QStringLiteral("Ya existe en la base");
-    const QString ayuda = lineas.join(QLatin1Char('\n'));
-    for (int fila : filas_por_guia_.value(QString::fromStdString(guia))) {
-        QTableWidgetItem* numero = lista->item(fila, 0);
-        if (!numero) continue;
-        numero->setIcon(icono_estado(estado));
-        numero->setData(kRolEstado, estado);
-        numero->setData(kRolYaExiste, ya_existe);
-        numero->setToolTip(ayuda);
-        if (QTableWidgetItem* destino = lista->item(fila, 1)) {
-            destino->setIcon(ya_existe ? icono_ya_existe_ : QIcon());
-            destino->setToolTip(ayuda);
+    const Marca marca{estado, lineas.join(QLatin1Char('\n')), ya_existe};
+    const QString numero = QString::fromStdString(guia);
+    marcas_.insert(numero, marca);
+    for (int fila : filas_por_guia_.value(numero)) {
+        QTableWidgetItem* item = lista->item(fila, kGuia);
+        if (!item) continue;
+        item->setIcon(icono_estado(marca.estado));
+        item->setData(kRolEstado, marca.estado);
+        item->setData(kRolYaExiste, marca.ya_existe);
+        item->setToolTip(marca.ayuda);
+        if (QTableWidgetItem* destino = lista->item(fila, kDestino)) {
+            destino->setIcon(marca.ya_existe ? icono_ya_existe_ : QIcon());
+            destino->setToolTip(marca.ayuda);
         }
     }
 }
@@ -241,52 +309,262 @@ void TfrmPrincipal::progreso(int hecho, int total) {
     refresco(false);
 }
 
+void TfrmPrincipal::progreso_texto(const std::string& texto) {
+    // A new file or guide is said at once; only the painting waits for the next repaint.
+    texto_pendiente_ = QString::fromStdString(texto);
+    muestro_progreso();
+    refresco(false);
+}
+
 void TfrmPrincipal::muestro_progreso() {
-    if (!progreso_pendiente_) return;
-    const auto [hecho, total] = *progreso_pendiente_;
+    if (!avance_) return;
+    const auto [hecho, total] = progreso_pendiente_.value_or(std::pair<int, int>{0, 0});
+    avance_->muestro(texto_pendiente_, hecho, total);
+}
+
+void TfrmPrincipal::trabajo_modal(const QString& titulo, const std::function<void()>& paso) {
+    ocupado_ = true;
+    // A cancel of an earlier run is forgotten; a session's end must still stop this one.
+    if (!senal_recibida()) olvido_parada();
     progreso_pendiente_.reset();
-    progreso_->setVisible(hecho < total);
-    progreso_->setRange(0, total > 0 ? total : 1);
-    progreso_->setValue(hecho);
+    texto_pendiente_.clear();
+    // Also their keyboard mnemonics and shortcuts: nothing of the window answers until the end.
+    std::vector<QWidget*> cerrados{menuBar(), btnImportar};
+    for (const auto& [clase, b] : botones_)
+        cerrados.push_back(b);
+    for (QWidget* w : cerrados)
+        w->setEnabled(false);
+    DialogoAvance dialogo(titulo, this);
+    connect(&dialogo, &DialogoAvance::cancelo, this, [] { pido_parada(); });
+    avance_ = &dialogo;
+    dialogo.show();
+    refresco(true);
+    protegido(paso);
+    vuelco_log();
+    muestro_progreso();
+    // What arrived since the last repaint is delivered while the dialog still keeps it from the
+    // window: nothing the operator did during the work acts once the window is free again.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    avance_ = nullptr;
+    // The cancel was this work's alone.
+    if (!senal_recibida()) olvido_parada();
+    dialogo.hide();
+    for (QWidget* w : cerrados)
+        w->setEnabled(true);
+    ocupado_ = false;
+}
+
+bool TfrmPrincipal::dejo_guias(const QString& accion, std::optional<ClaseArchivo> clase) {
+    const std::map<ClaseArchivo, int> por_clase = app_->principal().guias_por_clase();
+    int total = 0;
+    QStringList partes;
+    for (const DefinicionClase& d : clases_definidas()) {
+        const auto it = por_clase.find(d.clase);
+        // A batch of their own kind reads their files again at once: nothing is set aside.
+        if (it == por_clase.end() || it->second == 0 || (clase && *clase == d.clase)) continue;
+        total += it->second;
+        partes << QString::number(it->second) + QStringLiteral(" de ") + QString::fromUtf8(d.nombre);
+    }
+    if (total == 0) return true;
+    const QString texto =
+        QStringLiteral("Hay ") + cuenta(total, "guía leída", "guías leídas") + QStringLiteral(" sin grabar (") +
+        enumero(partes) + QStringLiteral(").\n\n") + accion +
+        QStringLiteral(" no se graban ahora: sus archivos quedan en Pendientes y el próximo lote de su clase los "
+                       "vuelve a leer.\n\n¿Seguir de todos modos? «No» deja todo como está: pulse «Importar Guias» "
+                       "para grabarlas.");
+    return pregunto(texto.toStdString());
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* e) {
+    // A session's end does not ask: the work in hand stops, and the files of unsaved guides wait
+    // in Pendientes for the next program.
+    if (senal_recibida() || !conectado_) {
+        e->accept();
+        return;
+    }
+    if (ocupado_ || !dejo_guias(QStringLiteral("Si cierra el programa, esas guías"), std::nullopt)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
 }
 
 void TfrmPrincipal::lote(ClaseArchivo clase) {
-    QPushButton* pulsado = boton(clase);
-    pulsado->setEnabled(false);
-    statusBar()->clearMessage();
-    protegido([&] { app_->principal().lote(clase); });
-    // Enabled again also when an error ended the batch.
-    pulsado->setEnabled(true);
-    refresco(true);
-    progreso_->setVisible(false);
+    if (ocupado_) return;
+    const DefinicionClase& d = definicion(clase);
+    const QString nombre = QString::fromUtf8(d.nombre);
+    if (d.vacia_coleccion &&
+        !dejo_guias(QStringLiteral("Leer ") + nombre + QStringLiteral(" empieza de cero, y esas guías"), clase))
+        return;
+    if (d.vacia_coleccion) marcas_.clear();
+    lista_limpiada_ = false;
+    trabajo_modal(QStringLiteral("Leyendo ") + nombre, [&] { app_->principal().lote(clase); });
+    // A batch that did not get to read (another run held the kind, a folder was wrong) leaves the
+    // list and the status bar as they were, with the last save's result if that is what they show.
+    if (lista_limpiada_) {
+        statusBar()->clearMessage();
+        muestro_coleccion();
+    }
     refresco_estado();
     aviso_si_ocupada();
+}
+
+void TfrmPrincipal::muestro_coleccion() {
+    limpio_lista();
+    Principal& p = app_->principal();
+    if (!app_->objetos().ManifImp) return;
+    const Manifs& manifs = *app_->objetos().ManifImp;
+    auto fila_nueva = [&](const std::string& numero, const std::string& destino, const std::string& manifiesto,
+                          double arribo, const std::string& archivo, long serie) {
+        const int fila = lista->rowCount();
+        lista->insertRow(fila);
+        const QString guia = QString::fromStdString(numero);
+        QTableWidgetItem* item = celda(fila, kGuia, guia);
+        item->setData(kRolSerie, static_cast<qlonglong>(serie));
+        filas_por_guia_[guia].append(fila);
+        celda(fila, kDestino, QString::fromStdString(destino));
+        celda(fila, kManifiesto, QString::fromStdString(manifiesto));
+        celda(fila, kArribo, arribo > 0 ? QString::fromStdString(FormatDateTime("dd/mm/yyyy", arribo)) : QString());
+        celda(fila, kArchivo, QString::fromStdString(archivo));
+        celda(fila, kResultado, QString());
+        const auto marca = marcas_.constFind(guia);
+        if (marca == marcas_.constEnd()) return fila;
+        item->setIcon(icono_estado(marca->estado));
+        item->setData(kRolEstado, marca->estado);
+        item->setData(kRolYaExiste, marca->ya_existe);
+        item->setToolTip(marca->ayuda);
+        if (marca->ya_existe) lista->item(fila, kDestino)->setIcon(icono_ya_existe_);
+        lista->item(fila, kDestino)->setToolTip(marca->ayuda);
+        return fila;
+    };
+    for (int i = 0; i < manifs.Count(); ++i) {
+        const ItemManif& m = *manifs.getitem(i);
+        for (int j = 0; j < m.conocs->Count(); ++j)
+            if (const ItemConoc* c = m.conocs->getitem(j))
+                fila_nueva(c->conoc->numero, c->destino, m.manif->numero_manif, m.manif->arribo, c->archivo, c->serie);
+    }
+    for (const GuiaOmitida& o : p.camino().omitidas()) {
+        const int fila = fila_nueva(o.numero, o.destino, o.manifiesto, o.arribo, o.archivo, 0);
+        QTableWidgetItem* r = lista->item(fila, kResultado);
+        r->setText(QStringLiteral("omitida (ya grabada desde este archivo)"));
+        r->setToolTip(QStringLiteral("Una corrida anterior la grabó desde ") + QString::fromStdString(o.archivo) +
+                      QStringLiteral(": no se graba otra vez"));
+    }
+}
+
+void TfrmPrincipal::marco_resultado() {
+    const Principal& p = app_->principal();
+    const ResumenGrabacion& r = p.ultimo_resumen();
+    QHash<qlonglong, QString> motivos;
+    for (const GuiaNoGrabada& g : r.sin_grabar)
+        motivos.insert(g.serie, QString::fromStdString(en_una_linea(g.motivo)));
+    for (int fila = 0; fila < lista->rowCount(); ++fila) {
+        const QTableWidgetItem* guia = lista->item(fila, kGuia);
+        QTableWidgetItem* resultado = lista->item(fila, kResultado);
+        if (!guia || !resultado) continue;
+        const qlonglong serie = guia->data(kRolSerie).toLongLong();
+        // A guide left out keeps what the batch said of it.
+        if (serie == 0) continue;
+        QString texto;
+        if (r.series_grabadas.count(static_cast<long>(serie))) {
+            texto = QStringLiteral("grabada");
+            resultado->setIcon(icono_ok_);
+        } else {
+            const auto m = motivos.constFind(serie);
+            texto = QStringLiteral("no grabada (") +
+                    (m != motivos.constEnd() ? *m
+                     : p.detenida()          ? QStringLiteral("la grabación se detuvo antes de llegar a ella")
+                                             : QStringLiteral("no se llegó a intentar")) +
+                    QLatin1Char(')');
+            resultado->setIcon(icono_error_);
+        }
+        resultado->setText(texto);
+        resultado->setToolTip(texto);
+    }
+}
+
+void TfrmPrincipal::aviso_no_grabadas() {
+    const ResumenGrabacion& r = app_->principal().ultimo_resumen();
+    if (r.sin_grabar.empty()) return;
+    QStringList lineas;
+    bool sin_cambio = false;
+    for (std::size_t i = 0; i < r.sin_grabar.size(); ++i) {
+        const GuiaNoGrabada& g = r.sin_grabar[i];
+        sin_cambio = sin_cambio || g.motivo.rfind("sin tipo de cambio para ", 0) == 0;
+        if (i < kGuiasEnCaja)
+            lineas << QString::fromStdString("Guia: " + g.numero + " no se grabo: " + en_una_linea(g.motivo));
+    }
+    if (r.sin_grabar.size() > kGuiasEnCaja)
+        lineas << QStringLiteral("... y ") + QString::number(r.sin_grabar.size() - kGuiasEnCaja) +
+                      QStringLiteral(" más (están en el registro)");
+    const int no = static_cast<int>(r.sin_grabar.size());
+    QString texto = QStringLiteral("No se grabaron ") + QString::number(no) + QStringLiteral(" de ") +
+                    cuenta(no + r.grabadas, "guía", "guías") + QStringLiteral(":\n\n") +
+                    lineas.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                    (r.grabadas == 1   ? QStringLiteral("La guía grabada queda en la base. ")
+                     : r.grabadas > 1 ? QStringLiteral("Las ") + QString::number(r.grabadas) +
+                                            QStringLiteral(" guías grabadas quedan en la base. ")
+                                      : QString()) +
+                    QStringLiteral("Las no grabadas siguen en la lista, marcadas «no grabada», y sus archivos "
+                                   "esperan en Pendientes.\n\nQué hacer: corrija lo que dice cada motivo y vuelva "
+                                   "a pulsar «Importar Guias»: solo se intentan las que faltan.");
+    if (sin_cambio)
+        texto += QStringLiteral(" Una guía sin tipo de cambio necesita la cotización: cuando el servicio de "
+                                "cotizaciones responda, cierre y vuelva a abrir el programa y lea JRX otra vez; "
+                                "su archivo se vuelve a leer y la guía se graba.");
+    advierto(texto.toStdString());
 }
 
 void TfrmPrincipal::aviso_si_ocupada() {
-    const std::string& ocupada = app_->principal().ocupada();
-    if (!ocupada.empty()) error(ocupada);
+    const Principal& p = app_->principal();
+    const std::string& ocupada = p.ocupada();
+    if (ocupada.empty()) return;
+    const ClaseArchivo clase = p.clase_ocupada();
+    const std::string ruta = ruta_bloqueo(clase);
+    std::string quien;
+    if (const long pid = pid_en_curso(ruta)) {
+        quien = " (proceso " + std::to_string(pid);
+        // The holder writes its number when it takes the lock.
+        struct stat st {};
+        if (::stat(ruta.c_str(), &st) == 0) {
+            const QDateTime desde = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+            quien += desde.date() == QDate::currentDate()
+                         ? ", desde las " + desde.toString(QStringLiteral("HH:mm")).toStdString()
+                         : ", desde el " + desde.toString(QStringLiteral("dd/MM HH:mm")).toStdString();
+        }
+        quien += ")";
+    }
+    error(ocupada + quien + ".\n\nOtra ventana o una corrida programada está leyendo o grabando archivos de " +
+          definicion(clase).nombre +
+          "; para no leerlos ni grabarlos dos veces, aquí no se hizo nada: no se leyó, grabó ni movió ningún "
+          "archivo y la lista sigue como estaba.\n\nQué hacer: espere a que esa corrida termine y vuelva a "
+          "intentarlo.");
 }
 
 void TfrmPrincipal::importar() {
-    std::vector<QPushButton*> todos{btnImportar};
-    for (const auto& [clase, b] : botones_)
-        todos.push_back(b);
-    for (QPushButton* b : todos)
-        b->setEnabled(false);
-    protegido([&] { app_->principal().importar_guias(); });
-    // Also after an error ended the run: the summary says how far it came.
-    if (app_->principal().ocupada().empty())
-        statusBar()->showMessage(QString::fromStdString(texto_resumen(app_->principal().ultimo_resumen())));
-    for (QPushButton* b : todos)
-        b->setEnabled(true);
-    refresco(true);
-    progreso_->setVisible(false);
+    if (ocupado_) return;
+    Principal& p = app_->principal();
+    if (!p.hay_que_grabar()) {
+        // Nothing to save: the list and the status bar keep the result of the last save that had work.
+        p.trabajo().muestroDato("Proceso finalizado");
+        return;
+    }
+    // The rows are what this save writes: their result replaces the last one.
+    muestro_coleccion();
+    trabajo_modal(QStringLiteral("Grabando guías"), [&] { p.importar_guias(); });
+    if (p.ocupada().empty()) {
+        // Also after an error ended the run: the summary says how far it came.
+        statusBar()->showMessage(QString::fromStdString(texto_resumen(p.ultimo_resumen())));
+        marco_resultado();
+    }
     refresco_estado();
     aviso_si_ocupada();
+    if (p.ocupada().empty()) aviso_no_grabadas();
 }
 
 void TfrmPrincipal::refresco_estado() {
+    // Read again when the work is done.
+    if (ocupado_) return;
     protegido([&] {
         const std::string hoy = QDate::currentDate().toString(Qt::ISODate).toStdString();
         const QString texto = QString::fromStdString(texto_estado(estado_de_clases(), hoy));
@@ -296,6 +574,7 @@ void TfrmPrincipal::refresco_estado() {
 }
 
 void TfrmPrincipal::registro() {
+    if (ocupado_) return;
     if (!visor_)
         visor_ = new TfrmRegistro(this);
     else
@@ -306,19 +585,18 @@ void TfrmPrincipal::registro() {
 }
 
 void TfrmPrincipal::abro_rechazados(ClaseArchivo clase) {
-    const DefinicionClase& d = definicion(clase);
-    const std::string temp = get_ini("IMPORTACION.INI", d.seccion, "TEMP");
-    const QString carpeta = QString::fromStdString(temp) + QStringLiteral("/Rechazados");
-    if (temp.empty() || !QDir(carpeta).exists()) {
-        error("No hay archivos rechazados de " + std::string(d.seccion) + ": no existe la carpeta '" +
-              carpeta.toStdString() + "'");
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(carpeta)))
-        error("No se pudo abrir la carpeta '" + carpeta.toStdString() + "' con el administrador de archivos");
+    if (ocupado_) return;
+    protegido([&] {
+        TfrmRechazados vista(clase, app_->dbCourier(),
+                             [this](const std::string& linea) { app_->principal().trabajo().muestroDato(linea); },
+                             this);
+        vista.exec();
+    });
+    refresco_estado();
 }
 
 void TfrmPrincipal::configuracion() {
+    if (ocupado_) return;
     protegido([&] {
         TfrmConfig dialogo(this);
         dialogo.exec();
