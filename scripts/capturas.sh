@@ -152,6 +152,10 @@ import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/ventana-ya-exi
 
 # What the unattended side left: a pre-alert run without the window rejects a file that is not a
 # workbook; the next batch of the window reads the status of every kind again.
+# The movement read again is saved first: a batch of another kind would ask before setting its
+# guides aside.
+importar
+sleep 2
 printf 'no es una planilla' >"$trabajo/prealerta/entrada/no_es_planilla.xls"
 "$build/rezadavede" --lote=preAlerta --importar >/dev/null 2>&1 || true
 boton 1

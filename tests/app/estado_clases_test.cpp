@@ -97,9 +97,9 @@ TEST(EstadoClases, EachKindsFilesLastRunAndHolderAsShownAndChecked) {
     }
     const std::string dia_ayer = ayer.substr(8, 2) + "/" + ayer.substr(5, 2);
     EXPECT_EQ(texto_estado(estados, hoy),
-              "YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
-              "VIAJES: corrida en curso · última corrida " +
-                  dia_ayer + " 08:00, 5 guías grabadas, 2 sin grabar   |   PREALERTA: 1 pendiente");
+              "Yumo: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
+              "Viajes: corrida en curso · última corrida " +
+                  dia_ayer + " 08:00, 5 guías grabadas, 2 sin grabar   |   Pre alertas: 1 pendiente");
 
     // Let go: the lock file names nobody, and the kind's pending file is counted again.
     viajes.suelto();

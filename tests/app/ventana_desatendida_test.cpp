@@ -82,7 +82,7 @@ TEST_P(VentanaDesatendidaTest, TheStatusLineSaysWhatEachKindLeftAndFollowsTheWin
     auto v = ventana();
     ASSERT_TRUE(v->conectado());
     v->show();
-    EXPECT_EQ(v->lblEstado->text(), "YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas");
+    EXPECT_EQ(v->lblEstado->text(), "Yumo: 2 rechazados · última corrida 10:35, 120 guías grabadas");
     // Read again every minute.
     bool cada_minuto = false;
     for (QTimer* t : v->findChildren<QTimer*>())
@@ -95,7 +95,7 @@ TEST_P(VentanaDesatendidaTest, TheStatusLineSaysWhatEachKindLeftAndFollowsTheWin
     const QString tras_lote = v->lblEstado->text();
     // What needs someone comes first: a long line is cut at the window's edge. The window holds
     // the kind while its guides wait unsaved, which is not a run at work.
-    EXPECT_TRUE(tras_lote.startsWith("YUMO: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
+    EXPECT_TRUE(tras_lote.startsWith("Yumo: 2 rechazados · última corrida 10:35, 120 guías grabadas   |   "
                                      "JRX: ventana con 2 guías sin grabar · última corrida "))
         << tras_lote.toStdString();
     EXPECT_TRUE(tras_lote.endsWith(", 0 guías grabadas")) << tras_lote.toStdString();
@@ -108,8 +108,8 @@ TEST_P(VentanaDesatendidaTest, TheStatusLineSaysWhatEachKindLeftAndFollowsTheWin
     escribo(temporal + "_PREALERTA/Pendientes/preAlerta/p.xls", "x");
     v->refresco_estado();
     const QString despues = v->lblEstado->text();
-    EXPECT_TRUE(despues.startsWith("PREALERTA: 1 pendiente   |   JRX: ")) << despues.toStdString();
-    EXPECT_TRUE(despues.endsWith("YUMO: última corrida 10:35, 120 guías grabadas")) << despues.toStdString();
+    EXPECT_TRUE(despues.startsWith("Pre alertas: 1 pendiente   |   JRX: ")) << despues.toStdString();
+    EXPECT_TRUE(despues.endsWith("Yumo: última corrida 10:35, 120 guías grabadas")) << despues.toStdString();
 }
 
 TEST_P(VentanaDesatendidaTest, F5OpensTheDailyLogReadOnlyWithItsDays) {

@@ -226,7 +226,7 @@ std::string texto_estado(const std::vector<EstadoClase>& estados, const std::str
             if (r.estado == 3) corrida += ", terminó con error";
             partes.push_back(corrida);
         }
-        std::string linea = std::string(definicion(e.clase).seccion) + ":";
+        std::string linea = std::string(definicion(e.clase).nombre) + ":";
         for (std::size_t i = 0; i < partes.size(); ++i)
             linea += (i == 0 ? " " : " · ") + partes[i];
         texto += (texto.empty() ? "" : "   |   ") + linea;
