@@ -21,9 +21,26 @@ bool escribo_todo(int fd, const void* datos, std::size_t largo) {
     return true;
 }
 
+namespace {
+
+// The process's umask, read without setting it: umask() would change it for every thread
+// meanwhile. 022 when the kernel does not say.
+mode_t mascara_actual() {
+    std::FILE* f = std::fopen("/proc/self/status", "re");
+    if (!f) return 022;
+    char linea[256];
+    unsigned int mascara = 022;
+    while (std::fgets(linea, sizeof linea, f))
+        if (std::sscanf(linea, "Umask: %o", &mascara) == 1) break;
+    std::fclose(f);
+    return static_cast<mode_t>(mascara);
+}
+
+} // namespace
+
 bool reemplazo_archivo(const std::string& ruta, const std::string& contenido) {
     const std::size_t barra = ruta.rfind('/');
-    const std::string carpeta = barra == std::string::npos ? "." : ruta.substr(0, barra + 1);
+    const std::string carpeta = barra == std::string::npos ? "." : barra == 0 ? "/" : ruta.substr(0, barra);
     const std::string nombre = barra == std::string::npos ? ruta : ruta.substr(barra + 1);
     std::string temporal = carpeta + "/." + nombre + ".XXXXXX";
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
@@ -33,9 +50,7 @@ bool reemplazo_archivo(const std::string& ruta, const std::string& contenido) {
     if (::lstat(ruta.c_str(), &anterior) == 0 && S_ISREG(anterior.st_mode)) {
         modo = anterior.st_mode & 07777;
     } else {
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        modo = 0666 & ~mascara;
+        modo = 0666 & ~mascara_actual();
     }
     bool ok = ::fchmod(fd, modo) == 0 && escribo_todo(fd, contenido.data(), contenido.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
