@@ -148,8 +148,8 @@ TEST_P(TextosAMedidaTest, UnNumeroQueNoCabeNoSeCortaYLaGuiaNoSeGraba) {
     EXPECT_EQ(c.salvo(), 3);
     EXPECT_EQ(c.motivo_no_grabada, "el numero de guia tiene 41 caracteres y CONOCIMIENTOS.numero admite 40");
     EXPECT_EQ(count(db, "CONOCIMIENTOS"), 0);
-    ASSERT_EQ(dialogos.errores.size(), 1u);
-    EXPECT_EQ(dialogos.errores[0], "EDatabaseError error raised, with message : " + c.motivo_no_grabada);
+    // Said by the save run that called it (its line, and one box at the end), not by a box here.
+    EXPECT_TRUE(dialogos.errores.empty());
 }
 
 // A guide laid over its recorded row: the source's texts are cut, the recorded values it does
