@@ -3,6 +3,7 @@
 #include "app/core/principal.h"
 #include "util/digitos.h"
 #include "util/escritura.h"
+#include "util/hora_local.h"
 #include "util/state_files.h"
 
 #include <cerrno>
@@ -125,15 +126,13 @@ void escribo_titular(int fd, const std::string& texto) {
 
 // "2024-03-11T10:35:12-03:00": the local time with its offset, so that any reader gets the instant.
 std::string iso_local(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char fecha[32];
-    std::strftime(fecha, sizeof fecha, "%Y-%m-%dT%H:%M:%S", &tm);
+    const std::tm tm = hora_local(t);
+    const std::string fecha = con_formato(tm, "%Y-%m-%dT%H:%M:%S");
     const long desplazamiento = tm.tm_gmtoff;
     const long minutos = (desplazamiento < 0 ? -desplazamiento : desplazamiento) / 60;
     char zona[8];
     std::snprintf(zona, sizeof zona, "%c%02ld:%02ld", desplazamiento < 0 ? '-' : '+', minutos / 60, minutos % 60);
-    return std::string(fecha) + zona;
+    return fecha + zona;
 }
 
 bool leo_iso(std::string_view s, std::time_t& t) {

@@ -2,6 +2,7 @@
 
 #include "app/core/definicion_clases.h"
 #include "util/carpetas.h"
+#include "util/hora_local.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,21 +12,9 @@ namespace rez {
 
 namespace {
 
-std::tm local(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
-
-std::string con_formato(std::time_t t, const char* formato) {
-    const std::tm tm = local(t);
-    char texto[32];
-    return std::string(texto, std::strftime(texto, sizeof texto, formato, &tm));
-}
-
 // "10:35" today, "11/03 10:35" another day.
 std::string cuando(std::time_t t, std::time_t ahora) {
-    const std::tm a = local(t), b = local(ahora);
+    const std::tm a = hora_local(t), b = hora_local(ahora);
     const bool hoy = a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
     return con_formato(t, hoy ? "%H:%M" : "%d/%m %H:%M");
 }

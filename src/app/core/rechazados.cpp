@@ -6,6 +6,7 @@
 #include "util/InifilesX.h"
 #include "util/carpetas.h"
 #include "util/funcionesX.h"
+#include "util/hora_local.h"
 #include "util/text.h"
 
 #include <algorithm>
@@ -26,11 +27,7 @@ std::string carpeta_rechazados(const DefinicionClase& d) {
 std::string fecha_de(const std::string& ruta) {
     struct stat st {};
     if (::lstat(ruta.c_str(), &st) != 0) return "";
-    std::tm tm{};
-    localtime_r(&st.st_ctime, &tm);
-    char texto[32];
-    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &tm);
-    return texto;
+    return con_formato(st.st_ctime, "%Y-%m-%d %H:%M:%S");
 }
 
 bool nombre_simple(const std::string& nombre) {

@@ -3,6 +3,7 @@
 #include "util/digitos.h"
 #include "util/escritura.h"
 #include "util/fechas.h"
+#include "util/hora_local.h"
 #include "util/state_files.h"
 #include "util/text.h"
 
@@ -15,21 +16,6 @@
 #include <unistd.h>
 
 namespace rez {
-
-namespace {
-
-std::tm local(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
-
-std::string con_formato(const std::tm& tm, const char* formato) {
-    char texto[32];
-    return std::string(texto, std::strftime(texto, sizeof texto, formato, &tm));
-}
-
-} // namespace
 
 std::string carpeta_registro() {
     return state_folder() + "/registro";
@@ -68,7 +54,7 @@ RegistroDiario::~RegistroDiario() {
 }
 
 void RegistroDiario::escribo_como(const std::string& clase, const std::string& texto) {
-    const std::tm ahora = local(std::time(nullptr));
+    const std::tm ahora = hora_local(std::time(nullptr));
     const std::string fecha = con_formato(ahora, "%Y-%m-%d");
     std::string motivo;
     if ((fd_ < 0 || fecha != fecha_abierta_) && !abro(fecha, motivo)) {
@@ -123,7 +109,7 @@ void RegistroDiario::fallo(const std::string& motivo) {
 }
 
 void RegistroDiario::limpio_viejos(std::time_t ahora, int dias) {
-    const std::tm hoy_tm = local(ahora);
+    const std::tm hoy_tm = hora_local(ahora);
     const long hoy = static_cast<long>(EncodeDate(hoy_tm.tm_year + 1900, hoy_tm.tm_mon + 1, hoy_tm.tm_mday));
     const std::string carpeta = carpeta_registro();
     DIR* d = ::opendir(carpeta.c_str());
